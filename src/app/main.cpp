@@ -1,0 +1,2 @@
+// Starts and exits until the main window exists.
+int main() { return 0; }

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "toolkit/backends/Keys.h"
+#include "toolkit/graphics/Framebuffer.h"
+#include "toolkit/graphics/Geometry.h"
+#include "toolkit/graphics/ImageData.h"
+
+namespace tk {
+
+using WindowHandle = std::uint32_t;  // 0 is no window
+using TimePoint = std::chrono::nanoseconds;  // on the backend's monotonic clock
+
+enum class WindowKind : std::uint8_t {
+  Main,        // stands for the program on the taskbar
+  Dialog,      // owned by another window; no taskbar entry
+  MessageBox,  // a modal box owned by another window; no taskbar entry
+};
+
+struct WindowDesc {
+  WindowKind kind = WindowKind::Main;
+  WindowHandle owner = 0;
+  std::string title;
+  int clientWidth = 0;
+  int clientHeight = 0;
+  bool minimizeBox = false;
+  bool maximizeBox = false;
+  bool closeBox = true;  // a disabled close box still shows, greyed
+  const ImageData* icon = nullptr;
+};
+
+// The window manager's frame around the client area, in pixels on each side.
+struct FrameExtents {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const FrameExtents&, const FrameExtents&) = default;
+};
+
+struct BackendEvent {
+  enum class Type : std::uint8_t {
+    MouseDown,
+    MouseUp,
+    MouseMove,
+    KeyDown,
+    KeyUp,
+    CloseRequest,  // close box, Alt+F4, the taskbar's Close
+    Expose,        // `area` needs repainting
+    Activated,     // the window manager gave the window the input focus
+    Moved,         // the user moved the window; `x`, `y` is its outer top-left
+    FrameChanged,  // the window's frame extents became known or changed
+    Quit,          // the session asks the program to end
+  };
+  Type type = Type::Quit;
+  WindowHandle window = 0;
+  int x = 0;  // client coordinates for mouse events
+  int y = 0;
+  TMouseButton button = TMouseButton::mbLeft;
+  std::uint16_t key = 0;  // a vk code
+  TShiftState shift = 0;
+  TRect area;
+};
+
+// Everything the toolkit needs of a window system: small enough that a Win32 window procedure, SDL or
+// an in-memory screen can sit behind it.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Display
+  virtual TSize ScreenSize() = 0;
+
+  // Windows: created hidden, at the given client size, which never changes.
+  virtual WindowHandle CreateWindow(const WindowDesc& desc) = 0;
+  virtual void DestroyWindow(WindowHandle window) = 0;
+  virtual void ShowWindow(WindowHandle window) = 0;
+  virtual void HideWindow(WindowHandle window) = 0;
+  virtual void ActivateWindow(WindowHandle window) = 0;
+  virtual void SetWindowEnabled(WindowHandle window, bool enabled) = 0;
+  virtual void SetWindowTitle(WindowHandle window, const std::string& title) = 0;
+  virtual void MoveWindow(WindowHandle window, TPoint outerTopLeft) = 0;
+  virtual TPoint WindowPosition(WindowHandle window) = 0;  // outer top-left
+  virtual FrameExtents WindowFrame(WindowHandle window) = 0;
+
+  // Framebuffer: copies the given rectangles of the window's client pixels to the screen.
+  virtual void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) = 0;
+
+  // Events and time: the next event, or nothing once `deadline` has passed (no deadline: wait for
+  // ever). Sleeps meanwhile; never wakes up on its own.
+  virtual std::optional<BackendEvent> WaitEvent(std::optional<TimePoint> deadline) = 0;
+  virtual TimePoint Now() = 0;
+};
+
+}  // namespace tk

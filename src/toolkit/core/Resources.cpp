@@ -1,0 +1,32 @@
+#include "toolkit/core/Resources.h"
+
+#include <map>
+#include <string>
+
+#include "toolkit/core/Exception.h"
+
+namespace tk {
+namespace {
+
+// A function-local static, so that registrations from other translation units work whatever the
+// order of static initialisation.
+std::map<std::string, ResourceBytes, std::less<>>& Table() {
+  static std::map<std::string, ResourceBytes, std::less<>> table;
+  return table;
+}
+
+}  // namespace
+
+ResourceRegistration::ResourceRegistration(std::string_view name, ResourceBytes bytes) {
+  Table().insert_or_assign(std::string(name), bytes);
+}
+
+ResourceBytes FindResource(std::string_view name) {
+  auto it = Table().find(name);
+  if (it == Table().end()) throw EResNotFound("Resource " + std::string(name) + " not found");
+  return it->second;
+}
+
+bool HasResource(std::string_view name) { return Table().find(name) != Table().end(); }
+
+}  // namespace tk
