@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "toolkit/graphics/Framebuffer.h"
+
+namespace tk {
+
+// An 8-bit RGB PNG of the framebuffer, its image data in stored (uncompressed) deflate blocks: captures
+// are small, and this keeps the writer free of a compression library.
+std::vector<std::uint8_t> EncodePng(const Framebuffer& framebuffer);
+
+// Raises tk::Exception when the file cannot be written.
+void WritePng(const std::filesystem::path& path, const Framebuffer& framebuffer);
+
+}  // namespace tk
