@@ -1,0 +1,143 @@
+#include "toolkit/graphics/Canvas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/graphics/Font.h"
+#include "toolkit/graphics/FontFace.h"
+
+namespace tk {
+
+namespace {
+
+// The text as shown: ampersands taken out, with the byte offsets of the characters to underline.
+struct ShownText {
+  std::string text;
+  std::vector<std::size_t> underlined;
+};
+
+ShownText StripAccel(std::string_view text) {
+  ShownText shown;
+  shown.text.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      shown.text += text[i];
+    } else if (i + 1 < text.size()) {
+      ++i;
+      if (text[i] != '&') shown.underlined.push_back(shown.text.size());
+      shown.text += text[i];
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+TCanvas::TCanvas(Framebuffer& target) : target_(target), clip_(target.Bounds()) {}
+
+void TCanvas::SetClipRect(TRect clip) {
+  clip_ = clip.Intersect(target_.Bounds());
+}
+
+void TCanvas::FillRect(TRect rect, TColor color) {
+  const TRect area = rect.Offset(origin_.x, origin_.y).Intersect(clip_);
+  if (area.IsEmpty()) return;
+  const std::uint32_t rgb = ColorToRGB(color);
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill(target_.Row(y) + area.left, target_.Row(y) + area.right, rgb);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor color) {
+  const TPoint p{x + origin_.x, y + origin_.y};
+  if (clip_.Contains(p)) target_.SetPixel(p.x, p.y, ColorToRGB(color));
+}
+
+void TCanvas::HLine(int x1, int x2, int y, TColor color) {
+  FillRect({x1, y, x2, y + 1}, color);
+}
+
+void TCanvas::VLine(int x, int y1, int y2, TColor color) {
+  FillRect({x, y1, x + 1, y2}, color);
+}
+
+void TCanvas::StretchDraw(TRect dest, const ImageData& image) {
+  if (image.IsEmpty() || dest.IsEmpty()) return;
+  const TRect target = dest.Offset(origin_.x, origin_.y);
+  const TRect area = target.Intersect(clip_);
+  if (area.IsEmpty()) return;
+  // Target pixel i of a span of n takes source pixel floor(i * size / n): one source pixel each.
+  std::vector<int> columns(static_cast<std::size_t>(area.Width()));
+  for (int x = area.left; x < area.right; ++x) {
+    columns[x - area.left] =
+        static_cast<int>(static_cast<std::int64_t>(x - target.left) * image.width / target.Width());
+  }
+  for (int y = area.top; y < area.bottom; ++y) {
+    const int sy =
+        static_cast<int>(static_cast<std::int64_t>(y - target.top) * image.height / target.Height());
+    std::uint32_t* row = target_.Row(y);
+    for (int x = area.left; x < area.right; ++x) {
+      const int sx = columns[x - area.left];
+      if (!image.TransparentAt(sx, sy)) row[x] = image.ColorAt(sx, sy);
+    }
+  }
+}
+
+void TCanvas::Draw(int x, int y, const ImageData& image) {
+  StretchDraw(TRect::FromSize(x, y, image.width, image.height), image);
+}
+
+void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TColor color, bool accel) {
+  const FontFace& face = font.Face();
+  const ShownText shown = accel ? StripAccel(text) : ShownText{std::string(text), {}};
+  const std::uint32_t rgb = ColorToRGB(color);
+  const int baseline = y + face.Ascent();
+  const int underlineY = y + std::min(face.Ascent() + 1, face.LineHeight() - 1);
+  int pen = x;
+  auto underlined = shown.underlined.begin();
+  for (std::size_t pos = 0; pos < shown.text.size();) {
+    const std::size_t start = pos;
+    const GlyphBitmap& glyph = face.Glyph(NextCodePoint(shown.text, pos));
+    for (int row = 0; row < glyph.rows; ++row) {
+      const int py = baseline - glyph.top + row;
+      const std::uint8_t* ink = glyph.ink.data() + static_cast<std::size_t>(row) * glyph.width;
+      for (int col = 0; col < glyph.width; ++col) {
+        if (!ink[col]) continue;
+        const TPoint p{pen + glyph.left + col + origin_.x, py + origin_.y};
+        if (clip_.Contains(p)) target_.SetPixel(p.x, p.y, rgb);
+      }
+    }
+    if (underlined != shown.underlined.end() && *underlined == start) {
+      HLine(pen, pen + glyph.advance, underlineY, color);
+      ++underlined;
+    }
+    pen += glyph.advance;
+  }
+  if (font.Style() & fsUnderline) HLine(x, pen, underlineY, color);
+  if (font.Style() & fsStrikeOut) HLine(x, pen, baseline - face.Ascent() * 3 / 10, color);
+}
+
+TSize TCanvas::TextExtent(std::string_view text, const TFont& font, bool accel) const {
+  return font.TextExtent(accel ? std::string_view(StripAccel(text).text) : text);
+}
+
+void TCanvas::DrawFocusRect(TRect rect) {
+  if (rect.IsEmpty()) return;
+  const TRect r = rect.Offset(origin_.x, origin_.y);
+  // The dots run from the top-left corner, every other pixel along the whole frame.
+  const auto invert = [&](int x, int y) {
+    if (((x - r.left) + (y - r.top)) % 2 != 0 || !clip_.Contains({x, y})) return;
+    target_.SetPixel(x, y, target_.Pixel(x, y) ^ 0xFFFFFF);
+  };
+  for (int x = r.left; x < r.right; ++x) {
+    invert(x, r.top);
+    if (r.bottom - 1 > r.top) invert(x, r.bottom - 1);
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    invert(r.left, y);
+    if (r.right - 1 > r.left) invert(r.right - 1, y);
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string_view>
+
+#include "toolkit/graphics/Color.h"
+#include "toolkit/graphics/Framebuffer.h"
+#include "toolkit/graphics/Geometry.h"
+#include "toolkit/graphics/ImageData.h"
+
+namespace tk {
+
+class TFont;
+
+// Draws into a framebuffer. Coordinates are relative to the origin; everything is clipped to the clip
+// rectangle, which is in framebuffer coordinates. Colours may be system colour roles.
+class TCanvas {
+ public:
+  explicit TCanvas(Framebuffer& target);
+
+  Framebuffer& Target() { return target_; }
+  TPoint Origin() const { return origin_; }
+  void SetOrigin(TPoint origin) { origin_ = origin; }
+  TRect ClipRect() const { return clip_; }
+  // Narrows to the intersection with the framebuffer.
+  void SetClipRect(TRect clip);
+
+  void FillRect(TRect rect, TColor color);
+  void SetPixel(int x, int y, TColor color);
+  void HLine(int x1, int x2, int y, TColor color);  // x2 exclusive
+  void VLine(int x, int y1, int y2, TColor color);  // y2 exclusive
+
+  // Nearest-neighbour scaling: every target pixel takes the colour of exactly one image pixel.
+  void StretchDraw(TRect dest, const ImageData& image);
+  // At the image's own size; transparent mask pixels are left alone.
+  void Draw(int x, int y, const ImageData& image);
+
+  // Text in `color` with `font`'s face and style, the top of the line box at y. With `accel` set, a
+  // character after an ampersand is underlined and a double ampersand draws one.
+  void TextOut(int x, int y, std::string_view text, const TFont& font, TColor color, bool accel = false);
+  TSize TextExtent(std::string_view text, const TFont& font, bool accel = false) const;
+
+  // The dotted rectangle of the focused control: every other pixel, inverted.
+  void DrawFocusRect(TRect rect);
+
+ private:
+  Framebuffer& target_;
+  TPoint origin_;
+  TRect clip_;
+};
+
+}  // namespace tk

@@ -1,0 +1,191 @@
+#include "toolkit/graphics/Glyphs.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tk::glyphs {
+
+namespace {
+
+// The standard 16 colours, and the letter each one has in the art below; '.' is transparent.
+constexpr std::array<std::uint32_t, 16> kPalette = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+constexpr std::string_view kLetters = "kmGonptsgRLyBfcw";
+
+std::uint8_t IndexOf(char letter) {
+  const auto i = kLetters.find(letter);
+  return static_cast<std::uint8_t>(i == std::string_view::npos ? 0 : i);
+}
+
+ImageData Blank(int size) {
+  ImageData image;
+  image.width = size;
+  image.height = size;
+  image.bitsPerPixel = 4;
+  image.palette.assign(kPalette.begin(), kPalette.end());
+  image.indices.assign(static_cast<std::size_t>(size) * size, 0);
+  image.mask.assign(static_cast<std::size_t>(size) * size, 1);
+  return image;
+}
+
+void Put(ImageData& image, int x, int y, char letter) {
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return;
+  const auto i = static_cast<std::size_t>(y) * image.width + x;
+  image.indices[i] = IndexOf(letter);
+  image.mask[i] = 0;
+}
+
+template <std::size_t N>
+ImageData FromArt(const std::array<std::string_view, N>& rows) {
+  ImageData image = Blank(static_cast<int>(N));
+  for (std::size_t y = 0; y < N; ++y) {
+    for (std::size_t x = 0; x < rows[y].size(); ++x) {
+      if (rows[y][x] != '.') Put(image, static_cast<int>(x), static_cast<int>(y), rows[y][x]);
+    }
+  }
+  return image;
+}
+
+// Letters: k black, m maroon, G green, o olive, n navy, t teal, s silver, g grey, R red, L lime,
+// y yellow, B blue, f fuchsia, c cyan, w white, p purple, t teal.
+constexpr std::array<std::string_view, 18> kCloseArt = {
+    "..................",  //
+    "......kkkkkkkkk...",  //
+    "......kLLLLLLLk...",  //
+    "......kLwwLLLGk...",  //
+    "......kLLLLLLGk...",  //
+    "......kkkkkkkkk...",  //
+    ".kk...............",  //
+    ".kok..kkkkkkkkkkk.",  //
+    ".kook.koooooooook.",  //
+    ".kooo.kokkkkkkkok.",  //
+    ".kooo.kokkkkkkkok.",  //
+    ".kooo.kokkkkkkkok.",  //
+    ".kyoo.kokkkkkkkok.",  //
+    ".kooo.kokkkkkkkok.",  //
+    ".kooo.kokkkkkkkok.",  //
+    ".kooo.kokgggggggk.",  //
+    ".kook.kogsssssssk.",  //
+    ".kkk..kkkkkkkkkkk.",  //
+};
+
+constexpr std::array<std::string_view, 18> kHelpArt = {
+    "..................",  //
+    "......nnnnnn......",  //
+    ".....nnBBBBnn.....",  //
+    "....nnBnnnnBnn....",  //
+    "....nBnn..nnBn....",  //
+    "....nnn...nnBn....",  //
+    "..........nnBn....",  //
+    ".........nnBnn....",  //
+    "........nnBnn.....",  //
+    ".......nnBnn......",  //
+    ".......nBnn.......",  //
+    ".......nBn........",  //
+    ".......nnn........",  //
+    "..................",  //
+    ".......nnn........",  //
+    ".......nBn........",  //
+    ".......nnn........",  //
+    "..................",  //
+};
+
+// The question mark inside the balloon, 10 x 14.
+constexpr std::array<std::string_view, 14> kQuestionMark = {
+    "..BBBBBB..",  //
+    ".BBBBBBBB.",  //
+    "BBB....BBB",  //
+    "BBB....BBB",  //
+    "......BBB.",  //
+    ".....BBB..",  //
+    "....BBB...",  //
+    "....BBB...",  //
+    "....BBB...",  //
+    "..........",  //
+    "....BBB...",  //
+    "....BBB...",  //
+    "....BBB...",  //
+    "..........",  //
+};
+
+bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
+  const double dx = (x + 0.5 - cx) / rx;
+  const double dy = (y + 0.5 - cy) / ry;
+  return dx * dx + dy * dy <= 1.0;
+}
+
+ImageData DrawQuestion() {
+  ImageData image = Blank(32);
+  // grey shadow, then the black outline, then the white balloon with its tail at the lower left
+  for (int pass = 0; pass < 3; ++pass) {
+    const double grow = pass == 2 ? 0.0 : 1.0;
+    const int shift = pass == 0 ? 2 : 0;
+    const char letter = pass == 0 ? 'g' : pass == 1 ? 'k' : 'w';
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const int sx = x - shift;
+        const int sy = y - shift;
+        const bool balloon = InEllipse(sx, sy, 15.5, 12.5, 13.0 + grow, 11.0 + grow);
+        const int tailRow = sy - 21;
+        const bool tail = tailRow >= 0 && tailRow <= 7 + static_cast<int>(grow) && sx >= 7 - grow &&
+                          sx <= 13 + grow - tailRow;
+        if (balloon || tail) Put(image, x, y, letter);
+      }
+    }
+  }
+  for (int y = 0; y < 14; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      if (kQuestionMark[y][x] != '.') Put(image, 11 + x, 5 + y, kQuestionMark[y][x]);
+    }
+  }
+  return image;
+}
+
+ImageData DrawError() {
+  ImageData image = Blank(32);
+  // grey shadow, black rim, red disc
+  for (int pass = 0; pass < 3; ++pass) {
+    const double radius = pass == 2 ? 13.0 : 14.0;
+    const int shift = pass == 0 ? 2 : 0;
+    const char letter = pass == 0 ? 'g' : pass == 1 ? 'k' : 'R';
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        if (InEllipse(x - shift, y - shift, 15.5, 15.5, radius, radius)) Put(image, x, y, letter);
+      }
+    }
+  }
+  // the white cross, three pixels thick
+  for (int i = -5; i <= 5; ++i) {
+    for (int t = -1; t <= 1; ++t) {
+      Put(image, 15 + i + t, 15 + i, 'w');
+      Put(image, 15 + i + t, 15 - i, 'w');
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+const ImageData& Close() {
+  static const ImageData image = FromArt(kCloseArt);
+  return image;
+}
+
+const ImageData& Help() {
+  static const ImageData image = FromArt(kHelpArt);
+  return image;
+}
+
+const ImageData& Question() {
+  static const ImageData image = DrawQuestion();
+  return image;
+}
+
+const ImageData& Error() {
+  static const ImageData image = DrawError();
+  return image;
+}
+
+}  // namespace tk::glyphs
