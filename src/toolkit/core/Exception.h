@@ -26,4 +26,10 @@ class EOutOfResources : public Exception {
   using Exception::Exception;
 };
 
+// The window system failed, or a headless test stalled: no handler can deal with it, so the message
+// loop lets it through instead of showing the error box.
+class EBackendFailure : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 }  // namespace tk

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/backends/Backend.h"
+
+namespace tk {
+
+// A window system in memory for tests: a virtual screen, a virtual clock, injected input and the
+// presented pixels of every window. WaitEvent hands out queued events first, then runs the scripted
+// actions that are due, then moves the clock on to the deadline; with nothing left to wait for it
+// raises EBackendFailure, so that a test that forgot to answer a box fails instead of hanging.
+class HeadlessBackend : public Backend {
+ public:
+  using Duration = std::chrono::nanoseconds;
+
+  struct Window {
+    WindowDesc desc;
+    bool visible = false;
+    bool enabled = true;
+    TPoint position;
+    FrameExtents frame;
+    Framebuffer pixels;  // what was presented, at the client size
+    int presents = 0;
+  };
+
+  explicit HeadlessBackend(TSize screen = {1024, 768});
+
+  TSize ScreenSize() override { return screen_; }
+  WindowHandle CreateWindow(const WindowDesc& desc) override;
+  void DestroyWindow(WindowHandle window) override;
+  void ShowWindow(WindowHandle window) override;
+  void HideWindow(WindowHandle window) override;
+  void ActivateWindow(WindowHandle window) override;
+  void SetWindowEnabled(WindowHandle window, bool enabled) override;
+  void SetWindowTitle(WindowHandle window, const std::string& title) override;
+  void MoveWindow(WindowHandle window, TPoint outerTopLeft) override;
+  TPoint WindowPosition(WindowHandle window) override;
+  FrameExtents WindowFrame(WindowHandle window) override;
+  void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override;
+  std::optional<BackendEvent> WaitEvent(std::optional<TimePoint> deadline) override;
+  TimePoint Now() override { return now_; }
+
+  // Set-up.
+  void SetScreenSize(TSize size) { screen_ = size; }
+  // The frame that windows of this kind get when they are created.
+  void SetFrameExtents(WindowKind kind, FrameExtents frame);
+  // Virtual time without input or scripted action after which WaitEvent gives up (default 60 s).
+  void SetStallLimit(Duration limit) { stallLimit_ = limit; }
+
+  // Input, queued for the window at client coordinates.
+  void Post(BackendEvent event);
+  void MouseDown(WindowHandle window, int x, int y, TMouseButton button = TMouseButton::mbLeft,
+                 TShiftState shift = 0);
+  void MouseUp(WindowHandle window, int x, int y, TMouseButton button = TMouseButton::mbLeft,
+               TShiftState shift = 0);
+  void MouseMove(WindowHandle window, int x, int y, TShiftState shift = 0);
+  void Click(WindowHandle window, int x, int y);
+  void KeyDown(WindowHandle window, std::uint16_t key, TShiftState shift = 0);
+  void KeyUp(WindowHandle window, std::uint16_t key, TShiftState shift = 0);
+  // KeyDown then KeyUp.
+  void PressKey(WindowHandle window, std::uint16_t key, TShiftState shift = 0);
+  void CloseRequest(WindowHandle window);
+  void Quit();
+  void Expose(WindowHandle window, TRect area);
+  // The user drags the window to a new place.
+  void UserMove(WindowHandle window, TPoint outerTopLeft);
+  // The window manager reports the real frame of the window.
+  void ChangeFrame(WindowHandle window, FrameExtents frame);
+
+  // Scripted actions, run from WaitEvent when their time has come, in time order (ties: the order
+  // they were added). An action may inject input, look at state or answer a box.
+  void At(TimePoint time, std::function<void()> action);
+  void After(Duration delay, std::function<void()> action);
+
+  // Inspection.
+  const Window* Find(WindowHandle window) const;
+  const Window& Get(WindowHandle window) const;
+  std::vector<WindowHandle> Windows() const;
+  WindowHandle ActiveWindow() const { return active_; }
+  // Every deadline WaitEvent was asked to wait for while it had nothing to hand out.
+  const std::vector<std::optional<TimePoint>>& IdleWaits() const { return idleWaits_; }
+  std::size_t PendingEvents() const { return events_.size(); }
+
+ private:
+  struct Action {
+    TimePoint time;
+    std::uint64_t order;
+    std::function<void()> run;
+  };
+  Window& WindowAt(WindowHandle window);
+  void Touch() { lastActivity_ = now_; }
+
+  TSize screen_;
+  TimePoint now_{0};
+  TimePoint lastActivity_{0};
+  Duration stallLimit_ = std::chrono::seconds(60);
+  std::map<WindowKind, FrameExtents> frames_;
+  std::map<WindowHandle, Window> windows_;
+  WindowHandle nextHandle_ = 1;
+  WindowHandle active_ = 0;
+  std::deque<BackendEvent> events_;
+  std::vector<Action> actions_;
+  std::uint64_t nextOrder_ = 0;
+  std::vector<std::optional<TimePoint>> idleWaits_;
+};
+
+}  // namespace tk

@@ -1,0 +1,220 @@
+#include "toolkit/controls/Control.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "toolkit/forms/ClassRegistry.h"
+#include "toolkit/forms/Form.h"
+
+namespace tk {
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  if (parent_) parent_->RemoveControl(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
+}
+
+void TControl::SetParent(TWinControl* parent) {
+  if (parent == parent_) return;
+  if (parent_) parent_->RemoveControl(this);
+  if (parent) parent->InsertControl(this);
+}
+
+TForm* TControl::ParentForm() const {
+  const TControl* top = this;
+  while (top->parent_)
+    top = top->parent_;
+  return dynamic_cast<TForm*>(const_cast<TControl*>(top));
+}
+
+void TControl::SetVisible(bool value) {
+  if (value == visible_) return;
+  if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
+  visible_ = value;
+  if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
+}
+
+void TControl::SetEnabled(bool value) {
+  if (value == enabled_) return;
+  enabled_ = value;
+  EnabledChanged();
+}
+
+bool TControl::Showing() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->visible_) return false;
+  return true;
+}
+
+bool TControl::EffectivelyEnabled() const {
+  if (!enabled_) return false;
+  for (const TControl* p = parent_; p && p->parent_; p = p->parent_)
+    if (!p->enabled_) return false;
+  return true;
+}
+
+void TControl::SetCaption(const std::string& value) {
+  if (value == caption_) return;
+  caption_ = value;
+  CaptionChanged();
+}
+
+TColor TControl::Color() const {
+  return parentColor_ && parent_ ? parent_->Color() : color_;
+}
+
+void TControl::SetColor(TColor value) {
+  if (value == color_ && !parentColor_) return;
+  color_ = value;
+  parentColor_ = false;
+  ColorChanged();
+}
+
+void TControl::SetParentColor(bool value) {
+  if (value == parentColor_) return;
+  parentColor_ = value;
+  ColorChanged();
+}
+
+const TFont& TControl::Font() const {
+  static const TFont kDefault;
+  const TForm* form = ParentForm();
+  return form ? form->font_ : kDefault;
+}
+
+void TControl::Invalidate() {
+  InvalidateRect(ClientRect());
+}
+
+void TControl::InvalidateRect(TRect clientRect) {
+  if (!Showing()) return;
+  TForm* form = ParentForm();
+  if (!form) return;
+  const TPoint origin = FormOrigin();
+  form->InvalidateFormRect(clientRect.Intersect(ClientRect()).Offset(origin.x, origin.y));
+}
+
+TPoint TControl::FormOrigin() const {
+  TPoint origin;
+  for (const TControl* c = this; c->parent_; c = c->parent_) {
+    origin.x += c->left_;
+    origin.y += c->top_;
+  }
+  return origin;
+}
+
+char TControl::AccessKey() const {
+  for (std::size_t i = 0; i + 1 < caption_.size(); ++i) {
+    if (caption_[i] != '&') continue;
+    if (caption_[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(caption_[i + 1])));
+  }
+  return 0;
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::Paint(TCanvas&) {}
+
+void TControl::MouseDown(TMouseButton, TShiftState, int, int) {}
+void TControl::MouseMove(TShiftState, int, int) {}
+void TControl::MouseUp(TMouseButton, TShiftState, int, int) {}
+
+bool TControl::HitTest(int x, int y) const {
+  return ClientRect().Contains({x, y});
+}
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+  if (TForm* form = ParentForm()) form->ForgetControl(this);
+  for (TControl* child : controls_)
+    child->parent_ = nullptr;
+  controls_.clear();
+}
+
+TControl* TWinControl::ControlAtPos(TPoint p) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (c->Visible() && c->BoundsRect().Contains(p) && c->HitTest(p.x - c->Left(), p.y - c->Top())) return c;
+  }
+  return nullptr;
+}
+
+void TWinControl::SetTabOrder(int value) {
+  tabOrder_ = value;
+}
+
+bool TWinControl::CanFocus() const {
+  return Showing() && EffectivelyEnabled();
+}
+
+bool TWinControl::Focused() const {
+  TForm* form = ParentForm();
+  return form && form->ActiveControl() == this && form->Active();
+}
+
+void TWinControl::SetFocus() {
+  if (TForm* form = ParentForm()) form->SetActiveControl(this);
+}
+
+bool TWinControl::KeyDown(std::uint16_t, TShiftState) {
+  return false;
+}
+bool TWinControl::KeyUp(std::uint16_t, TShiftState) {
+  return false;
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  if (auto* win = dynamic_cast<TWinControl*>(control); win && win->tabOrder_ < 0)
+    win->tabOrder_ = static_cast<int>(std::count_if(controls_.begin(), controls_.end(), [](TControl* c) {
+      return dynamic_cast<TWinControl*>(c) != nullptr;
+    }));
+  controls_.push_back(control);
+  control->parent_ = this;
+  if (control->visible_) InvalidateRect(control->BoundsRect());
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  if (control->visible_) InvalidateRect(control->BoundsRect());
+  if (TForm* form = ParentForm()) form->ForgetControl(control);
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  control->parent_ = nullptr;
+}
+
+namespace {
+
+const auto kControlClass = ClassRegistration<TControl>("TControl")
+                               .Int("Left", &TControl::SetLeft)
+                               .Int("Top", &TControl::SetTop)
+                               .Int("Width", &TControl::SetWidth)
+                               .Int("Height", &TControl::SetHeight)
+                               .Bool("Visible", &TControl::SetVisible)
+                               .Bool("Enabled", &TControl::SetEnabled)
+                               .String("Caption", &TControl::SetCaption)
+                               .Colour("Color", &TControl::SetColor)
+                               .Bool("ParentColor", &TControl::SetParentColor)
+                               .Event("OnClick", &TControl::OnClick);
+
+const auto kWinControlClass = ClassRegistration<TWinControl>("TWinControl", "TControl")
+                                  .Int("TabOrder", &TWinControl::SetTabOrder)
+                                  .Bool("TabStop", &TWinControl::SetTabStop);
+
+}  // namespace
+
+}  // namespace tk

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/backends/Keys.h"
+#include "toolkit/core/Component.h"
+#include "toolkit/graphics/Color.h"
+#include "toolkit/graphics/Geometry.h"
+
+namespace tk {
+
+class TCanvas;
+class TFont;
+class TForm;
+class TWinControl;
+
+// A rectangle on its parent that paints itself and may take the mouse. Bounds are in the parent's
+// client coordinates. A bounds write of the current value does nothing; a change invalidates the old
+// and the new rectangle on the parent and draws nothing.
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int value) { SetBounds(value, top_, width_, height_); }
+  void SetTop(int value) { SetBounds(left_, value, width_, height_); }
+  void SetWidth(int value) { SetBounds(left_, top_, value, height_); }
+  void SetHeight(int value) { SetBounds(left_, top_, width_, value); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  TRect BoundsRect() const { return TRect::FromSize(left_, top_, width_, height_); }
+  TRect ClientRect() const { return {0, 0, width_, height_}; }
+
+  TWinControl* Parent() const { return parent_; }
+  void SetParent(TWinControl* parent);
+  // The form this control stands on (itself for a form), or nullptr.
+  TForm* ParentForm() const;
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool value);
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool value);
+  // Visible, and every parent up to the form too.
+  bool Showing() const;
+  // Enabled, and every parent below the form too. A disabled form only refuses input; its controls
+  // keep their look, so the form's own Enabled does not count here.
+  bool EffectivelyEnabled() const;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& value);
+  TColor Color() const;  // the parent's when ParentColor is set
+  void SetColor(TColor value);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool value);
+  // The form's font: every control of a form draws with it.
+  const TFont& Font() const;
+
+  // Marks the whole control, or a rectangle of its client area, for repainting. Draws nothing.
+  void Invalidate();
+  void InvalidateRect(TRect clientRect);
+  // The control's client origin in the coordinates of its form's client area.
+  TPoint FormOrigin() const;
+
+  // The access key: the upper-case letter after the single ampersand of the caption, or 0.
+  char AccessKey() const;
+  // Presses the control as a click would; runs OnClick by default.
+  virtual void Click();
+  TNotifyEvent OnClick;
+
+  // Painting: the canvas origin is the control's top-left and its clip is the control's part of the
+  // dirty region.
+  virtual void Paint(TCanvas& canvas);
+
+  // Mouse input in client coordinates; the form captures the mouse for the control that got the
+  // button-down until the button-up.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
+ protected:
+  virtual void CaptionChanged() { Invalidate(); }
+  virtual void EnabledChanged() { Invalidate(); }
+  virtual void ColorChanged() { Invalidate(); }
+  // Whether a click at this client point lands on the control.
+  virtual bool HitTest(int x, int y) const;
+  friend class TWinControl;
+  friend class TForm;
+
+ private:
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  bool parentColor_ = false;
+  TColor color_ = clBtnFace;
+  std::string caption_;
+  TWinControl* parent_ = nullptr;
+};
+
+// Paints on its parent and never takes the focus: labels, images.
+class TGraphicControl : public TControl {
+ public:
+  using TControl::TControl;
+};
+
+// Can hold children and take the keyboard focus, in tab order.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  // Children in creation order, which is also their z-order (later ones on top).
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  // The topmost showing child at a client point, or nullptr.
+  TControl* ControlAtPos(TPoint clientPoint) const;
+
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int value);
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool value) { tabStop_ = value; }
+  bool CanFocus() const;
+  bool Focused() const;
+  void SetFocus();
+
+  // A key while this control has the focus; returns true when the control used it.
+  virtual bool KeyDown(std::uint16_t key, TShiftState shift);
+  virtual bool KeyUp(std::uint16_t key, TShiftState shift);
+  // Whether this control takes plain letters itself (a list does), so they are not access keys.
+  virtual bool WantsLetters() const { return false; }
+  // Whether this is a push button, for Enter and the default button.
+  virtual bool IsPushButton() const { return false; }
+  // The button that Enter presses when no other push button has the focus.
+  virtual bool IsDefault() const { return false; }
+  // The button that Escape presses.
+  virtual bool IsCancel() const { return false; }
+
+  virtual void DoEnter() { Invalidate(); }
+  virtual void DoExit() { Invalidate(); }
+
+ private:
+  friend class TControl;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+
+  std::vector<TControl*> controls_;
+  int tabOrder_ = -1;
+  bool tabStop_ = false;
+};
+
+}  // namespace tk

@@ -1,0 +1,279 @@
+#include "toolkit/forms/Application.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iostream>
+
+#include "toolkit/core/Exception.h"
+#include "toolkit/forms/MessageBoxFlags.h"
+#include "toolkit/forms/Timer.h"
+
+namespace tk {
+
+TApplication* Application = nullptr;
+std::function<void()> InitProc;
+
+namespace {
+
+// Until a message form is wired in: a captioned box that the caller answers through ModalResult.
+std::unique_ptr<TForm> PlainMessageForm(const std::string&, const std::string& caption, int) {
+  auto box = std::make_unique<TForm>(nullptr);
+  box->SetBorderStyle(bsDialog);
+  box->SetCaption(caption);
+  box->SetClientWidth(240);
+  box->SetClientHeight(96);
+  return box;
+}
+
+}  // namespace
+
+TApplication::TApplication(std::unique_ptr<tk::Backend> backend)
+    : TComponent(nullptr),
+      backend_(std::move(backend)),
+      title_(program_invocation_short_name),
+      messageFormFactory_(PlainMessageForm) {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  ExitSteps();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  if (InitProc) InitProc();
+}
+
+void TApplication::FormCreated(TForm& form) {
+  if (!mainForm_) mainForm_ = &form;
+  if (form.OnCreate) {
+    try {
+      form.OnCreate(&form);
+    } catch (const EBackendFailure&) {
+      throw;
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+  form.Handle();
+}
+
+void TApplication::Run() {
+  if (mainForm_) {
+    mainForm_->Show();
+    while (!terminated_)
+      HandleMessage();
+  }
+  ExitSteps();
+}
+
+void TApplication::ExitSteps() {
+  activeForm_ = nullptr;
+  for (TForm* form : forms_)
+    if (form->Visible()) form->Hide();
+  DestroyComponents();
+}
+
+void TApplication::HandleMessage() {
+  if (!ProcessMessage()) Idle();
+}
+
+void TApplication::ProcessMessages() {
+  while (ProcessMessage()) {
+  }
+}
+
+bool TApplication::ProcessMessage() {
+  if (terminated_) return false;
+  if (std::optional<BackendEvent> event = PollInput()) {
+    Dispatch(*event);
+    return true;
+  }
+  if (PaintForms()) return true;
+  timers_.Post(backend_->Now());
+  if (TTimer* timer = timers_.TakePending()) {
+    DispatchTick(*timer);
+    return true;
+  }
+  return false;
+}
+
+std::optional<BackendEvent> TApplication::PollInput() {
+  if (!pending_.empty()) {
+    BackendEvent event = pending_.front();
+    pending_.pop_front();
+    return event;
+  }
+  return backend_->WaitEvent(backend_->Now());
+}
+
+void TApplication::Idle() {
+  if (terminated_) return;
+  if (std::optional<BackendEvent> event = backend_->WaitEvent(timers_.NextDeadline()))
+    pending_.push_back(*event);
+}
+
+bool TApplication::PaintForms() {
+  bool painted = false;
+  for (std::size_t i = 0; i < forms_.size(); ++i) {
+    TForm* form = forms_[i];
+    if (!form->NeedsPaint()) continue;
+    painted = true;
+    try {
+      form->PaintDirty();
+    } catch (const EBackendFailure&) {
+      throw;
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+  }
+  return painted;
+}
+
+void TApplication::Dispatch(const BackendEvent& event) {
+  using Type = BackendEvent::Type;
+  if (event.type == Type::Quit) {
+    Terminate();
+    return;
+  }
+  TForm* form = FindForm(event.window);
+  if (!form) return;
+  try {
+    switch (event.type) {
+      case Type::MouseDown:
+        form->DispatchMouseDown(event.button, event.shift, event.x, event.y);
+        break;
+      case Type::MouseUp:
+        form->DispatchMouseUp(event.button, event.shift, event.x, event.y);
+        break;
+      case Type::MouseMove:
+        form->DispatchMouseMove(event.shift, event.x, event.y);
+        break;
+      case Type::KeyDown:
+        form->DispatchKeyDown(event.key, event.shift);
+        break;
+      case Type::KeyUp:
+        form->DispatchKeyUp(event.key, event.shift);
+        break;
+      case Type::CloseRequest:
+        // The taskbar's Close reaches the main form even while a box has disabled it.
+        if (form->Enabled() || form == mainForm_) form->CloseRequested();
+        break;
+      case Type::Expose:
+        form->InvalidateFormRect(event.area);
+        break;
+      case Type::Activated:
+        form->WindowActivated();
+        break;
+      case Type::Moved:
+        form->WindowMoved();
+        break;
+      case Type::FrameChanged:
+        form->FrameChanged();
+        break;
+      case Type::Quit:
+        break;
+    }
+  } catch (const EBackendFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+void TApplication::DispatchTick(TTimer& timer) {
+  try {
+    timer.Tick();
+  } catch (const EBackendFailure&) {
+    throw;
+  } catch (const std::exception& e) {
+    HandleException(e);
+  }
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  std::unique_ptr<TForm> box = messageFormFactory_(text, caption, flags);
+  return RunModal(*box);
+}
+
+TModalResult TApplication::RunModal(TForm& box) {
+  TForm* previous = activeForm_;
+  std::vector<TForm*> disabled;
+  for (TForm* form : forms_)
+    if (form != &box && form->Visible() && form->Enabled()) disabled.push_back(form);
+
+  // Restores the windows however the loop ends, a failing backend included.
+  struct Restore {
+    TApplication& app;
+    TForm& box;
+    TForm* previous;
+    std::vector<TForm*>& disabled;
+    ~Restore() {
+      box.Hide();
+      for (TForm* form : disabled)
+        if (std::find(app.forms_.begin(), app.forms_.end(), form) != app.forms_.end()) form->SetEnabled(true);
+      if (previous && previous->Visible() &&
+          std::find(app.forms_.begin(), app.forms_.end(), previous) != app.forms_.end())
+        previous->Activate();
+    }
+  } restore{*this, box, previous, disabled};
+
+  for (TForm* form : disabled)
+    form->SetEnabled(false);
+  if (!box.HandleAllocated()) {
+    TForm* owner = previous ? previous : mainForm_;
+    box.SetModalBoxOwner(owner && owner->HandleAllocated() ? owner->Handle() : 0);
+  }
+  box.SetModalResult(mrNone);
+  box.Show();
+  while (box.ModalResult() == mrNone && !terminated_)
+    HandleMessage();
+  return box.ModalResult();
+}
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  MessageBox(ErrorBoxText(error.what()), title_, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::AddForm(TForm* form) {
+  forms_.push_back(form);
+}
+
+void TApplication::RemoveForm(TForm* form) {
+  std::erase(forms_, form);
+  if (mainForm_ == form) mainForm_ = nullptr;
+  if (activeForm_ == form) activeForm_ = nullptr;
+}
+
+TForm* TApplication::FindForm(WindowHandle handle) const {
+  if (!handle) return nullptr;
+  for (TForm* form : forms_)
+    if (form->HandleAllocated() && form->Handle() == handle) return form;
+  return nullptr;
+}
+
+int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> program) {
+  int exitCode = 0;
+  TApplication application(std::move(backend));
+  try {
+    program();
+  } catch (const std::exception& e) {
+    exitCode = 1;
+    std::cerr << e.what() << '\n';
+    if (!dynamic_cast<const EBackendFailure*>(&e)) {
+      try {
+        application.HandleException(e);
+      } catch (const std::exception&) {
+        // The report on stderr stands; the box could not be shown.
+      }
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace tk

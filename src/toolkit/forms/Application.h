@@ -1,0 +1,142 @@
+#pragma once
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "toolkit/backends/Backend.h"
+#include "toolkit/core/Component.h"
+#include "toolkit/forms/Form.h"
+#include "toolkit/forms/FormBinding.h"
+#include "toolkit/forms/TimerService.h"
+
+namespace tk {
+
+// Makes the box that MessageBox shows; the box sets its ModalResult when it is answered.
+using MessageFormFactory =
+    std::function<std::unique_ptr<TForm>(const std::string& text, const std::string& caption, int flags)>;
+
+// The one application object: its forms, its message loop, its timers and its modal boxes.
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(std::unique_ptr<Backend> backend);
+  ~TApplication() override;
+
+  tk::Backend& WindowSystem() { return *backend_; }
+  TimerService& Timers() { return timers_; }
+
+  // Runs InitProc when one is registered.
+  void Initialize();
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& value) { title_ = value; }
+  TForm* MainForm() const { return mainForm_; }
+
+  // `ref` is assigned before the form is constructed. Construction reads the form's description
+  // (when the class offers `static const FormBinding& Binding()`), makes its window hidden, and runs
+  // OnCreate; the first form created becomes MainForm. When reading fails, `ref` is cleared, the form
+  // freed and the error passed on; an error from OnCreate goes to HandleException.
+  template <class T>
+  void CreateForm(T*& ref);
+
+  // Shows the main form and loops until Terminate; then hides every window and destroys the forms,
+  // the last created first.
+  void Run();
+  bool Terminated() const { return terminated_; }
+  // Ends the loop: nothing is dispatched after the handler that called it returns.
+  void Terminate() { terminated_ = true; }
+
+  // One pass of the loop: dispatches one message, or waits for the next one when nothing is due.
+  void HandleMessage();
+  // Dispatches until nothing is due, without waiting.
+  void ProcessMessages();
+
+  // A modal box: returns IDOK, IDYES or IDNO, or 0 when the application terminated meanwhile.
+  int MessageBox(const std::string& text, const std::string& caption, int flags);
+  // Disables every other visible, enabled form, shows `box` and loops until it has a ModalResult
+  // (or the application terminates); then enables exactly those forms, gives the activation back and
+  // returns the result.
+  TModalResult RunModal(TForm& box);
+  // The error box: caption Title, text the message with a full stop when it ends in a character
+  // after '.'. The loop goes on.
+  void HandleException(const std::exception& error);
+  void SetMessageFormFactory(MessageFormFactory factory) { messageFormFactory_ = std::move(factory); }
+
+  TForm* ActiveForm() const { return activeForm_; }
+  // Every form that exists, in creation order.
+  const std::vector<TForm*>& Forms() const { return forms_; }
+
+  // Bookkeeping for TForm.
+  void AddForm(TForm* form);
+  void RemoveForm(TForm* form);
+  void SetActiveForm(TForm* form) { activeForm_ = form; }
+  TForm* FindForm(WindowHandle handle) const;
+
+ private:
+  template <class T>
+  static constexpr bool kHasBinding = requires {
+    T::Binding();
+  };
+
+  void FormCreated(TForm& form);
+  bool ProcessMessage();
+  void Idle();
+  void Dispatch(const BackendEvent& event);
+  void DispatchTick(TTimer& timer);
+  bool PaintForms();
+  std::optional<BackendEvent> PollInput();
+  void ExitSteps();
+
+  std::unique_ptr<tk::Backend> backend_;
+  TimerService timers_;
+  std::string title_;
+  TForm* mainForm_ = nullptr;
+  TForm* activeForm_ = nullptr;
+  std::vector<TForm*> forms_;
+  bool terminated_ = false;
+  std::deque<BackendEvent> pending_;
+  MessageFormFactory messageFormFactory_;
+};
+
+extern TApplication* Application;
+// Run by Initialize when set.
+extern std::function<void()> InitProc;
+
+// The error box's text for an error message.
+std::string ErrorBoxText(const std::string& message);
+
+// Makes the application over `backend`, runs `program` (Initialize, SetTitle, CreateForm, ..., Run),
+// and takes everything down. An error that escapes `program` ends it with exit code 1, its message on
+// stderr and in the error box. Returns the exit code.
+int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> program);
+
+template <class T>
+void TApplication::CreateForm(T*& ref) {
+  static_assert(std::is_base_of_v<TForm, T>, "CreateForm makes forms");
+  void* storage = ::operator new(sizeof(T));
+  ref = static_cast<T*>(storage);
+  T* form = nullptr;
+  try {
+    form = ::new (storage) T(this);
+  } catch (...) {
+    ref = nullptr;
+    ::operator delete(storage);
+    throw;
+  }
+  if constexpr (kHasBinding<T>) {
+    try {
+      form->ReadDescription(T::Binding());
+    } catch (...) {
+      ref = nullptr;
+      delete form;
+      throw;
+    }
+  }
+  FormCreated(*form);
+}
+
+}  // namespace tk

@@ -1,0 +1,301 @@
+#include "toolkit/forms/FormReader.h"
+
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "toolkit/core/Exception.h"
+#include "toolkit/forms/ClassRegistry.h"
+#include "toolkit/forms/Form.h"
+
+namespace tk {
+namespace {
+
+struct Token {
+  enum class Type { End, Ident, Integer, String, Symbol };
+  Type type = Type::End;
+  std::string text;  // identifier (dots included), string contents, or the symbol
+  std::int64_t integer = 0;
+  int line = 1;
+};
+
+bool IsIdentStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsIdentChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool SameWord(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  return i == a.size() && !b[i];
+}
+
+class Reader : public ReadContext {
+ public:
+  Reader(TForm& form, const FormBinding& binding, std::string_view resource, std::string_view text)
+      : form_(form), binding_(binding), resource_(resource), text_(text) {}
+
+  void ReadRoot() {
+    Token keyword = Next();
+    if (!IsWord(keyword, "object")) Fail(keyword.line, "expected object, found " + Describe(keyword));
+    Token name = ExpectIdent("a form name");
+    ExpectSymbol(":");
+    Token cls = ExpectIdent("a class name");
+    if (cls.text != binding_.ClassName())
+      Fail(cls.line, "the description is of class " + cls.text + ", not " + binding_.ClassName());
+    const ComponentClass* formClass = FindComponentClass("TForm");
+    form_.SetName(name.text);
+    ReadBody(form_, *formClass);
+    Token rest = Next();
+    if (rest.type != Token::Type::End)
+      Fail(rest.line, "unexpected " + Describe(rest) + " after the last end");
+  }
+
+  TForm& Form() override { return form_; }
+
+ protected:
+  std::any FindHandler(const std::string& name, std::type_index type) override {
+    bool found = false;
+    std::any handler = binding_.MakeHandler(form_, name, type, found);
+    if (!found) throw EReadError("unknown handler " + name);
+    if (!handler.has_value()) throw EReadError("handler " + name + " does not fit this event");
+    return handler;
+  }
+
+ private:
+  [[noreturn]] void Fail(int line, const std::string& problem) const {
+    throw EReadError(std::string(resource_) + "(" + std::to_string(line) + "): " + problem);
+  }
+
+  static bool IsWord(const Token& t, const char* word) {
+    return t.type == Token::Type::Ident && SameWord(t.text, word);
+  }
+  static bool IsSymbol(const Token& t, const char* symbol) {
+    return t.type == Token::Type::Symbol && t.text == symbol;
+  }
+
+  static std::string Describe(const Token& t) {
+    switch (t.type) {
+      case Token::Type::End:
+        return "the end of the description";
+      case Token::Type::Ident:
+        return t.text;
+      case Token::Type::Integer:
+        return std::to_string(t.integer);
+      case Token::Type::String:
+        return "'" + t.text + "'";
+      case Token::Type::Symbol:
+        return "'" + t.text + "'";
+    }
+    return "?";
+  }
+
+  void ReadBody(TComponent& component, const ComponentClass& cls) {
+    for (;;) {
+      Token t = Next();
+      if (t.type == Token::Type::End) Fail(t.line, "missing end");
+      if (IsWord(t, "end")) return;
+      if (IsWord(t, "object")) {
+        ReadObject(component);
+        continue;
+      }
+      if (t.type != Token::Type::Ident) Fail(t.line, "unexpected " + Describe(t));
+      ExpectSymbol("=");
+      PropertyValue value = ReadValue();
+      const PropertySetter* setter = cls.FindProperty(t.text);
+      if (!setter) Fail(t.line, "unknown property " + t.text + " of " + cls.Name());
+      try {
+        (*setter)(component, value, *this);
+      } catch (const Exception& e) {
+        Fail(t.line, t.text + ": " + e.Message());
+      }
+    }
+  }
+
+  void ReadObject(TComponent& enclosing) {
+    Token name = ExpectIdent("a component name");
+    ExpectSymbol(":");
+    Token clsName = ExpectIdent("a class name");
+    const ComponentClass* cls = FindComponentClass(clsName.text);
+    if (!cls) Fail(clsName.line, "unknown class " + clsName.text);
+    if (!cls->CanCreate()) Fail(clsName.line, "class " + clsName.text + " cannot be created");
+    if (form_.FindComponent(name.text)) Fail(name.line, "a component named " + name.text + " already exists");
+    TComponent* component = nullptr;
+    try {
+      component = cls->Create(&form_);
+    } catch (const Exception& e) {
+      Fail(clsName.line, e.Message());
+    }
+    component->SetName(name.text);
+    if (auto* control = dynamic_cast<TControl*>(component)) {
+      auto* parent = dynamic_cast<TWinControl*>(&enclosing);
+      if (!parent) Fail(name.line, enclosing.Name() + " cannot hold the control " + name.text);
+      control->SetParent(parent);
+    }
+    if (binding_.BindField(form_, name.text, component) == FormBinding::FieldResult::WrongType)
+      Fail(clsName.line, "the field " + name.text + " cannot hold a " + clsName.text);
+    ReadBody(*component, *cls);
+  }
+
+  PropertyValue ReadValue() {
+    Token t = Next();
+    PropertyValue v;
+    switch (t.type) {
+      case Token::Type::Integer:
+        v.kind = PropertyValue::Kind::Integer;
+        v.integer = t.integer;
+        return v;
+      case Token::Type::String:
+        v.kind = PropertyValue::Kind::String;
+        v.text = t.text;
+        return v;
+      case Token::Type::Ident:
+        v.kind = PropertyValue::Kind::Identifier;
+        v.text = t.text;
+        return v;
+      case Token::Type::Symbol:
+        if (t.text == "[") return ReadSet();
+        if (t.text == "(") return ReadList();
+        break;
+      case Token::Type::End:
+        break;
+    }
+    Fail(t.line, "expected a value, found " + Describe(t));
+  }
+
+  PropertyValue ReadSet() {
+    PropertyValue v;
+    v.kind = PropertyValue::Kind::Set;
+    Token t = Next();
+    if (IsSymbol(t, "]")) return v;
+    for (;;) {
+      if (t.type != Token::Type::Ident) Fail(t.line, "expected a set member, found " + Describe(t));
+      PropertyValue member;
+      member.kind = PropertyValue::Kind::Identifier;
+      member.text = t.text;
+      v.items.push_back(std::move(member));
+      t = Next();
+      if (IsSymbol(t, "]")) return v;
+      if (!IsSymbol(t, ",")) Fail(t.line, "expected ',' or ']', found " + Describe(t));
+      t = Next();
+    }
+  }
+
+  PropertyValue ReadList() {
+    PropertyValue v;
+    v.kind = PropertyValue::Kind::List;
+    for (;;) {
+      Token t = Peek();
+      if (IsSymbol(t, ")")) {
+        Next();
+        return v;
+      }
+      if (t.type == Token::Type::End) Fail(t.line, "missing ')'");
+      v.items.push_back(ReadValue());
+    }
+  }
+
+  Token ExpectIdent(const char* what) {
+    Token t = Next();
+    if (t.type != Token::Type::Ident)
+      Fail(t.line, std::string("expected ") + what + ", found " + Describe(t));
+    return t;
+  }
+
+  void ExpectSymbol(const char* symbol) {
+    Token t = Next();
+    if (!IsSymbol(t, symbol)) Fail(t.line, std::string("expected '") + symbol + "', found " + Describe(t));
+  }
+
+  Token Peek() {
+    if (!peeked_) peeked_ = Lex();
+    return *peeked_;
+  }
+
+  Token Next() {
+    Token t = Peek();
+    peeked_.reset();
+    return t;
+  }
+
+  Token Lex() {
+    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
+      if (text_[pos_] == '\n') ++line_;
+      ++pos_;
+    }
+    Token t;
+    t.line = line_;
+    if (pos_ >= text_.size()) return t;
+    const char c = text_[pos_];
+    if (IsIdentStart(c)) {
+      t.type = Token::Type::Ident;
+      for (;;) {
+        while (pos_ < text_.size() && IsIdentChar(text_[pos_]))
+          t.text += text_[pos_++];
+        if (pos_ + 1 < text_.size() && text_[pos_] == '.' && IsIdentStart(text_[pos_ + 1])) {
+          t.text += text_[pos_++];
+          continue;
+        }
+        return t;
+      }
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) ||
+        (c == '-' && pos_ + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_ + 1])))) {
+      t.type = Token::Type::Integer;
+      const bool negative = c == '-';
+      if (negative) ++pos_;
+      while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+        t.integer = t.integer * 10 + (text_[pos_++] - '0');
+        if (t.integer > (std::int64_t{1} << 40)) Fail(line_, "integer out of range");
+      }
+      if (negative) t.integer = -t.integer;
+      if (pos_ < text_.size() && IsIdentChar(text_[pos_])) Fail(line_, "malformed number");
+      return t;
+    }
+    if (c == '\'') {
+      t.type = Token::Type::String;
+      ++pos_;
+      for (;;) {
+        if (pos_ >= text_.size() || text_[pos_] == '\n') Fail(line_, "unterminated string");
+        if (text_[pos_] == '\'') {
+          if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
+            t.text += '\'';
+            pos_ += 2;
+            continue;
+          }
+          ++pos_;
+          return t;
+        }
+        t.text += text_[pos_++];
+      }
+    }
+    static const std::string_view kSymbols = "=:[](),";
+    if (kSymbols.find(c) != std::string_view::npos) {
+      t.type = Token::Type::Symbol;
+      t.text = std::string(1, c);
+      ++pos_;
+      return t;
+    }
+    Fail(line_, std::string("unexpected character '") + c + "'");
+  }
+
+  TForm& form_;
+  const FormBinding& binding_;
+  std::string_view resource_;
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  int line_ = 1;
+  std::optional<Token> peeked_;
+};
+
+}  // namespace
+
+void ReadFormDescription(TForm& form, const FormBinding& binding, std::string_view resource,
+                         std::string_view text) {
+  Reader(form, binding, resource, text).ReadRoot();
+}
+
+}  // namespace tk
