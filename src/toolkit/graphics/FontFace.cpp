@@ -23,15 +23,28 @@ constexpr const char* kClassicFile = "ms_sans_serif.ttf";
 // The classic bitmap strikes put two pixels of internal leading above the character height.
 constexpr int kInternalLeading = 2;
 
+using FaceKey = std::tuple<std::string, int, bool>;
+
+// The library and the shared faces, so that every face is closed before the library at exit.
+struct FreeType {
+  FT_Library library = nullptr;
+  std::map<FaceKey, std::unique_ptr<FontFace>> faces;
+  FreeType() {
+    if (FT_Init_FreeType(&library) != 0) throw Exception("FreeType cannot be initialised");
+  }
+  ~FreeType() {
+    faces.clear();
+    FT_Done_FreeType(library);
+  }
+};
+
+FreeType& Shared() {
+  static FreeType shared;
+  return shared;
+}
+
 FT_Library Library() {
-  static const struct Holder {
-    FT_Library library = nullptr;
-    Holder() {
-      if (FT_Init_FreeType(&library) != 0) throw Exception("FreeType cannot be initialised");
-    }
-    ~Holder() { FT_Done_FreeType(library); }
-  } holder;
-  return holder.library;
+  return Shared().library;
 }
 
 struct FoundFile {
@@ -135,8 +148,7 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& name, int height, bo
 }
 
 const FontFace& FontFace::Get(const std::string& name, int height, bool bold) {
-  static std::map<std::tuple<std::string, int, bool>, std::unique_ptr<FontFace>> faces;
-  auto& slot = faces[{name, height, bold}];
+  auto& slot = Shared().faces[{name, height, bold}];
   if (!slot) slot = Open(name, height, bold, kDefaultFontDir);
   return *slot;
 }

@@ -110,31 +110,45 @@ constexpr std::array<std::string_view, 14> kQuestionMark = {
     "..........",  //
 };
 
-bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
+bool InEllipse(int x, int y, double cx, double cy, double rx, double ry) {
   const double dx = (x + 0.5 - cx) / rx;
   const double dy = (y + 0.5 - cy) / ry;
   return dx * dx + dy * dy <= 1.0;
 }
 
-ImageData DrawQuestion() {
+// A filled shape with a one-pixel black outline around it and a grey shadow two pixels down and right.
+template <typename Inside>
+ImageData Badge(Inside inside, char fill) {
   ImageData image = Blank(32);
-  // grey shadow, then the black outline, then the white balloon with its tail at the lower left
-  for (int pass = 0; pass < 3; ++pass) {
-    const double grow = pass == 2 ? 0.0 : 1.0;
-    const int shift = pass == 0 ? 2 : 0;
-    const char letter = pass == 0 ? 'g' : pass == 1 ? 'k' : 'w';
-    for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 32; ++x) {
-        const int sx = x - shift;
-        const int sy = y - shift;
-        const bool balloon = InEllipse(sx, sy, 15.5, 12.5, 13.0 + grow, 11.0 + grow);
-        const int tailRow = sy - 21;
-        const bool tail = tailRow >= 0 && tailRow <= 7 + static_cast<int>(grow) && sx >= 7 - grow &&
-                          sx <= 13 + grow - tailRow;
-        if (balloon || tail) Put(image, x, y, letter);
+  const auto outlined = [&](int x, int y) {
+    return inside(x, y) || inside(x - 1, y) || inside(x + 1, y) || inside(x, y - 1) || inside(x, y + 1);
+  };
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      if (outlined(x - 2, y - 2)) Put(image, x, y, 'g');
+    }
+  }
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      if (inside(x, y)) {
+        Put(image, x, y, fill);
+      } else if (outlined(x, y)) {
+        Put(image, x, y, 'k');
       }
     }
   }
+  return image;
+}
+
+ImageData DrawQuestion() {
+  // A balloon with its tail at the lower left.
+  ImageData image = Badge(
+      [](int x, int y) {
+        const int tailRow = y - 21;
+        const bool tail = tailRow >= 0 && tailRow <= 6 && x >= 8 && x <= 13 - tailRow;
+        return InEllipse(x, y, 15.5, 12.0, 13.5, 11.0) || tail;
+      },
+      'w');
   for (int y = 0; y < 14; ++y) {
     for (int x = 0; x < 10; ++x) {
       if (kQuestionMark[y][x] != '.') Put(image, 11 + x, 5 + y, kQuestionMark[y][x]);
@@ -144,23 +158,12 @@ ImageData DrawQuestion() {
 }
 
 ImageData DrawError() {
-  ImageData image = Blank(32);
-  // grey shadow, black rim, red disc
-  for (int pass = 0; pass < 3; ++pass) {
-    const double radius = pass == 2 ? 13.0 : 14.0;
-    const int shift = pass == 0 ? 2 : 0;
-    const char letter = pass == 0 ? 'g' : pass == 1 ? 'k' : 'R';
-    for (int y = 0; y < 32; ++y) {
-      for (int x = 0; x < 32; ++x) {
-        if (InEllipse(x - shift, y - shift, 15.5, 15.5, radius, radius)) Put(image, x, y, letter);
-      }
-    }
-  }
+  ImageData image = Badge([](int x, int y) { return InEllipse(x, y, 15.0, 15.0, 13.5, 13.5); }, 'R');
   // the white cross, three pixels thick
   for (int i = -5; i <= 5; ++i) {
     for (int t = -1; t <= 1; ++t) {
-      Put(image, 15 + i + t, 15 + i, 'w');
-      Put(image, 15 + i + t, 15 - i, 'w');
+      Put(image, 14 + i + t, 14 + i, 'w');
+      Put(image, 14 + i + t, 14 - i, 'w');
     }
   }
   return image;
