@@ -1,0 +1,96 @@
+#include "toolkit/controls/DropDownList.h"
+
+#include <algorithm>
+
+#include "toolkit/controls/ComboBox.h"
+#include "toolkit/forms/Form.h"
+#include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/Font.h"
+#include "toolkit/graphics/StylePainter.h"
+
+namespace tk {
+
+TDropDownList::TDropDownList(TComboBox& combo) : TGraphicControl(&combo), combo_(combo) {
+  SetVisible(false);
+}
+
+void TDropDownList::Open() {
+  TForm* form = combo_.ParentForm();
+  if (!form) return;
+  const TPoint at = combo_.FormOrigin();
+  const int height = static_cast<int>(combo_.Items().size()) * combo_.ItemHeight() + 2;
+  int top = at.y + combo_.Height();
+  if (top + height > form->ClientHeight() && at.y - height >= 0) top = at.y - height;
+  listRect_ = TRect::FromSize(at.x, top, combo_.Width(), height);
+  hot_ = combo_.ItemIndex();
+  // Re-parenting puts the list above every control of the form.
+  SetParent(nullptr);
+  SetBounds(0, 0, form->ClientWidth(), form->ClientHeight());
+  SetParent(form);
+  SetVisible(true);
+}
+
+void TDropDownList::Close() {
+  SetVisible(false);
+}
+
+void TDropDownList::SetHotIndex(int index) {
+  index = std::clamp(index, -1, static_cast<int>(combo_.Items().size()) - 1);
+  if (index == hot_) return;
+  if (hot_ >= 0) InvalidateRect(ItemRect(hot_));
+  hot_ = index;
+  if (hot_ >= 0) InvalidateRect(ItemRect(hot_));
+}
+
+TRect TDropDownList::ItemRect(int index) const {
+  const int h = combo_.ItemHeight();
+  return TRect::FromSize(listRect_.left + 1, listRect_.top + 1 + index * h, listRect_.Width() - 2, h);
+}
+
+int TDropDownList::ItemAt(TPoint formPoint) const {
+  if (!IsOpen()) return -1;
+  for (int i = 0; i < static_cast<int>(combo_.Items().size()); ++i) {
+    if (ItemRect(i).Contains(formPoint)) return i;
+  }
+  return -1;
+}
+
+void TDropDownList::Paint(TCanvas& canvas) {
+  const TRect inside = StylePainter::Ring(canvas, listRect_, cl3DDkShadow, cl3DDkShadow);
+  canvas.FillRect(inside, clWindow);
+  const TFont& font = combo_.Font();
+  const TRect clip = canvas.ClipRect();
+  const TPoint origin = canvas.Origin();
+  canvas.SetClipRect(clip.Intersect(inside.Offset(origin.x, origin.y)));
+  for (int i = 0; i < static_cast<int>(combo_.Items().size()); ++i) {
+    const TRect item = ItemRect(i);
+    const bool hot = i == hot_;
+    if (hot) canvas.FillRect(item, clHighlight);
+    canvas.TextOut(item.left + 2, item.top + (item.Height() - font.LineHeight()) / 2, combo_.Items()[i], font,
+                   hot ? clHighlightText : font.Color());
+  }
+  canvas.SetClipRect(clip);
+}
+
+void TDropDownList::MouseDown(TMouseButton button, TShiftState, int x, int y) {
+  if (!IsOpen()) return;
+  const int item = ItemAt({x + Left(), y + Top()});
+  if (button != TMouseButton::mbLeft || item < 0) {
+    combo_.SetDroppedDown(false);
+    return;
+  }
+  SetHotIndex(item);
+}
+
+void TDropDownList::MouseMove(TShiftState, int x, int y) {
+  const int item = ItemAt({x + Left(), y + Top()});
+  if (item >= 0) SetHotIndex(item);
+}
+
+void TDropDownList::MouseUp(TMouseButton button, TShiftState, int x, int y) {
+  if (button != TMouseButton::mbLeft) return;
+  const int item = ItemAt({x + Left(), y + Top()});
+  if (item >= 0) combo_.Choose(item);
+}
+
+}  // namespace tk

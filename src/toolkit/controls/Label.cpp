@@ -1,0 +1,97 @@
+#include "toolkit/controls/Label.h"
+
+#include "toolkit/forms/ClassRegistry.h"
+#include "toolkit/graphics/Canvas.h"
+#include "toolkit/graphics/Font.h"
+#include "toolkit/graphics/StylePainter.h"
+
+namespace tk {
+
+namespace {
+
+// The caption without its ampersands, for wrapping: a double ampersand stays one.
+std::string WithoutAccel(const std::string& text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&') {
+      if (i + 1 >= text.size()) break;
+      ++i;
+    }
+    shown += text[i];
+  }
+  return shown;
+}
+
+}  // namespace
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  SetParentColor(true);
+}
+
+void TLabel::SetAutoSize(bool value) {
+  if (value == autoSize_) return;
+  autoSize_ = value;
+  AdjustSize();
+}
+
+void TLabel::SetWordWrap(bool value) {
+  if (value == wordWrap_) return;
+  wordWrap_ = value;
+  AdjustSize();
+  Invalidate();
+}
+
+void TLabel::SetShowAccelChar(bool value) {
+  if (value == showAccelChar_) return;
+  showAccelChar_ = value;
+  AdjustSize();
+  Invalidate();
+}
+
+void TLabel::CaptionChanged() {
+  AdjustSize();
+  Invalidate();
+}
+
+std::vector<std::string> TLabel::Lines() const {
+  if (!wordWrap_) return {Caption()};
+  // Wrapping measures the shown text, so a wrapped label draws without access key underlines.
+  return WrapText(showAccelChar_ ? WithoutAccel(Caption()) : Caption(), Font(), Width());
+}
+
+void TLabel::AdjustSize() {
+  if (!autoSize_ || !ParentForm()) return;
+  const TFont& font = Font();
+  if (wordWrap_) {
+    SetHeight(static_cast<int>(Lines().size()) * font.LineHeight());
+    return;
+  }
+  const std::string shown = showAccelChar_ ? WithoutAccel(Caption()) : Caption();
+  const TSize extent = font.TextExtent(shown);
+  SetBounds(Left(), Top(), extent.width, extent.height);
+}
+
+void TLabel::Paint(TCanvas& canvas) {
+  canvas.FillRect(ClientRect(), Color());
+  const TRect clip = canvas.ClipRect();
+  const TPoint origin = canvas.Origin();
+  canvas.SetClipRect(clip.Intersect(ClientRect().Offset(origin.x, origin.y)));
+  const TControlState state = EffectivelyEnabled() ? csEnabled : 0;
+  int y = 0;
+  for (const std::string& line : Lines()) {
+    StylePainter::Text(canvas, 0, y, line, Font(), Font().Color(), state, showAccelChar_ && !wordWrap_);
+    y += Font().LineHeight();
+  }
+  canvas.SetClipRect(clip);
+}
+
+namespace {
+
+const auto kLabelClass = ClassRegistration<TLabel>("TLabel", "TControl")
+                             .Bool("AutoSize", &TLabel::SetAutoSize)
+                             .Bool("WordWrap", &TLabel::SetWordWrap)
+                             .Bool("ShowAccelChar", &TLabel::SetShowAccelChar);
+
+}  // namespace
+
+}  // namespace tk
