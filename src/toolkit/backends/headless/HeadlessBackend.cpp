@@ -98,6 +98,8 @@ std::optional<BackendEvent> HeadlessBackend::WaitEvent(std::optional<TimePoint> 
       actions_.erase(next);
       Touch();
       run();
+      // The action may have started a timer: the caller's deadline is stale, so hand back control.
+      if (events_.empty()) return std::nullopt;
       continue;
     }
     if (deadline && *deadline <= now_) return std::nullopt;

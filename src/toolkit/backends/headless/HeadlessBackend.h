@@ -13,9 +13,10 @@
 namespace tk {
 
 // A window system in memory for tests: a virtual screen, a virtual clock, injected input and the
-// presented pixels of every window. WaitEvent hands out queued events first, then runs the scripted
-// actions that are due, then moves the clock on to the deadline; with nothing left to wait for it
-// raises EBackendFailure, so that a test that forgot to answer a box fails instead of hanging.
+// presented pixels of every window. WaitEvent hands out queued events first, then runs a scripted
+// action that is due (and returns, so that the loop sees what the action changed), then moves the
+// clock on to the deadline; with nothing left to wait for it raises EBackendFailure, so that a test
+// that forgot to answer a box fails instead of hanging.
 class HeadlessBackend : public Backend {
  public:
   using Duration = std::chrono::nanoseconds;
@@ -78,6 +79,8 @@ class HeadlessBackend : public Backend {
   // they were added). An action may inject input, look at state or answer a box.
   void At(TimePoint time, std::function<void()> action);
   void After(Duration delay, std::function<void()> action);
+  // Time passes at once, as during a slow handler.
+  void Advance(Duration span) { now_ += span; }
 
   // Inspection.
   const Window* Find(WindowHandle window) const;
