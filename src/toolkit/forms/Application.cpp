@@ -6,6 +6,7 @@
 
 #include "toolkit/core/Exception.h"
 #include "toolkit/forms/MessageBoxFlags.h"
+#include "toolkit/forms/MessageForm.h"
 #include "toolkit/forms/Timer.h"
 
 namespace tk {
@@ -13,25 +14,11 @@ namespace tk {
 TApplication* Application = nullptr;
 std::function<void()> InitProc;
 
-namespace {
-
-// Until a message form is wired in: a captioned box that the caller answers through ModalResult.
-std::unique_ptr<TForm> PlainMessageForm(const std::string&, const std::string& caption, int) {
-  auto box = std::make_unique<TForm>(nullptr);
-  box->SetBorderStyle(bsDialog);
-  box->SetCaption(caption);
-  box->SetClientWidth(240);
-  box->SetClientHeight(96);
-  return box;
-}
-
-}  // namespace
-
 TApplication::TApplication(std::unique_ptr<tk::Backend> backend)
     : TComponent(nullptr),
       backend_(std::move(backend)),
       title_(program_invocation_short_name),
-      messageFormFactory_(PlainMessageForm) {
+      messageFormFactory_(CreateMessageForm) {
   Application = this;
 }
 
