@@ -1,0 +1,19 @@
+#pragma once
+
+#include <SDL_events.h>
+#include <SDL_video.h>
+
+namespace tk::x11 {
+
+// What SDL has no call for: the window manager's buttons and a dialog's owner. Each does nothing when
+// the window is not on X11.
+void SetFrameButtons(SDL_Window* window, bool minimizeBox, bool maximizeBox);
+void SetTransientFor(SDL_Window* window, SDL_Window* owner);
+
+// The atom of _NET_FRAME_EXTENTS on the window's display, or 0 when the window is not on X11.
+unsigned long FrameExtentsAtom(SDL_Window* window);
+
+// Whether a window-system message is a change of the given property.
+bool IsPropertyChange(const SDL_SysWMmsg& message, unsigned long atom);
+
+}  // namespace tk::x11

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+#include "XSession.h"
+
+namespace e2e {
+
+// A program under test on a private X display, with its output read line by line.
+class DriverSession {
+ public:
+  // Nothing, with the reason in `why`, when no X server can be started.
+  static std::unique_ptr<DriverSession> Start(const std::string& program, std::string& why);
+
+  XSession& X() { return *x_; }
+  Process& Program() { return *program_; }
+  // The first line holding `text` from Lines()[since] on, reading more output until it comes; every line
+  // read stays in Lines().
+  std::optional<std::string> WaitForLine(const std::string& text, std::size_t since = 0,
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // Lines read since `mark` (an earlier size of Lines()) that hold `text`.
+  std::vector<std::string> LinesWith(const std::string& text, std::size_t mark = 0) const;
+  std::string Transcript() const;
+
+ private:
+  std::unique_ptr<XSession> x_;
+  std::unique_ptr<Process> program_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace e2e

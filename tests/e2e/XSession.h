@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Process.h"
+
+namespace e2e {
+
+// A private X display: Xvfb on a display number it picks itself, with openbox managing its windows.
+class XSession {
+ public:
+  // Nothing, with the reason in `why`, when no X server can be started at all.
+  static std::unique_ptr<XSession> Start(std::string& why);
+
+  const std::string& Display() const { return display_; }
+  ToolResult Tool(const std::vector<std::string>& argv,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // The id of the window whose title is exactly `title`, once it is mapped.
+  std::optional<std::string> FindWindow(const std::string& title,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  // Waits until `probe` holds, asking again every few milliseconds; false on timeout.
+  template <typename Probe>
+  static bool WaitFor(Probe probe, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+ private:
+  XSession() = default;
+  static void Pause();
+
+  std::unique_ptr<Process> server_;
+  std::unique_ptr<Process> windowManager_;
+  std::string display_;
+};
+
+template <typename Probe>
+bool XSession::WaitFor(Probe probe, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!probe()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Pause();
+  }
+  return true;
+}
+
+}  // namespace e2e
