@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "ProgramRig.h"
+#include "toolkit/core/Exception.h"
+
+namespace app::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The shell's steps, on a headless screen, with `script` scheduled before Run.
+int RunProgram(std::function<void(HeadlessBackend&)> script) {
+  auto backend = std::make_unique<HeadlessBackend>();
+  HeadlessBackend& screen = *backend;
+  const int code = RunApplication(std::move(backend), [&] {
+    Application->Initialize();
+    Application->SetTitle("Morvello");
+    Application->CreateForm(Form1);
+    Application->CreateForm(AboutBox);
+    script(screen);
+    Application->Run();
+  });
+  Form1 = nullptr;
+  AboutBox = nullptr;
+  return code;
+}
+
+TEST(Shutdown, EveryWayOfClosingTheMainWindowEndsWithExitCodeZero) {
+  const std::pair<const char*, std::function<void(HeadlessBackend&)>> ways[] = {
+      {"Alt+C", [](HeadlessBackend& s) { s.PressKey(Form1->Handle(), 'C', ssAlt); }},
+      {"the close box", [](HeadlessBackend& s) { s.CloseRequest(Form1->Handle()); }},
+      {"a click on Close", [](HeadlessBackend& s) { ClickControl(s, *Form1->BitBtn1); }},
+      {"Enter on the focused Close button",
+       [](HeadlessBackend& s) {
+         s.PressKey(Form1->Handle(), vk::Tab, ssShift);
+         s.PressKey(Form1->Handle(), vk::Return);
+       }},
+  };
+  for (const auto& [what, close] : ways) {
+    const int code = RunProgram([&close](HeadlessBackend& s) { s.After(20ms, [&] { close(s); }); });
+    EXPECT_EQ(code, 0) << what;
+  }
+}
+
+TEST(Shutdown, ClosingDuringAnAnimationStopsItAtOnce) {
+  int heightAtClose = 0;
+  int ticksAfterClose = -1;
+  RunProgram([&](HeadlessBackend& s) {
+    s.After(10ms, [&s] { s.PressKey(Form1->Handle(), 'X', ssAlt); });
+    s.After(200ms, [&] {
+      heightAtClose = Form1->Bitmap->Height();
+      Form1->TimerMax->OnTimer = [&, inner = Form1->TimerMax->OnTimer](TObject* sender) {
+        ++ticksAfterClose;
+        inner(sender);
+      };
+      ticksAfterClose = 0;
+      s.CloseRequest(Form1->Handle());
+    });
+  });
+  EXPECT_GT(heightAtClose, 41);
+  EXPECT_LT(heightAtClose, 149);
+  EXPECT_EQ(ticksAfterClose, 0) << "no tick is dispatched once the close is taken";
+}
+
+TEST(Shutdown, TheTaskbarCloseEndsTheProgramWhileTheAboutBoxIsOpen) {
+  bool aboutWasOpen = false;
+  const int code = RunProgram([&](HeadlessBackend& s) {
+    s.After(10ms, [&s] { s.PressKey(Form1->Handle(), 'A', ssAlt); });
+    s.After(50ms, [&] {
+      aboutWasOpen = AboutBox->Visible() && !Form1->Enabled();
+      s.CloseRequest(Form1->Handle());
+    });
+  });
+  EXPECT_TRUE(aboutWasOpen);
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace app::test
