@@ -35,6 +35,8 @@ struct FreeType {
   ~FreeType() {
     faces.clear();
     FT_Done_FreeType(library);
+    // Fontconfig keeps its configuration until told to let go; leak checkers count it otherwise.
+    FcFini();
   }
 };
 
