@@ -1,0 +1,22 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+
+namespace bench {
+
+// What the kernel counts for a process, summed over its threads.
+struct ProcSample {
+  long residentKb = 0;            // VmRSS
+  long long cpuTicks = 0;         // utime + stime, in clock ticks
+  long long runNs = 0;            // time on a CPU from schedstat, far finer than the ticks
+  long long contextSwitches = 0;  // voluntary and involuntary: each one is a wake-up or a preemption
+};
+
+// Nothing once the process is gone.
+std::optional<ProcSample> SampleProcess(pid_t pid);
+// Milliseconds in one clock tick.
+double MsPerTick();
+
+}  // namespace bench

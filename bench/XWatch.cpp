@@ -1,0 +1,182 @@
+#include "XWatch.h"
+
+#include <X11/Xatom.h>
+#include <poll.h>
+
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+// Windows come and go under us (menus, frames, the programs themselves): an error about a window
+// that is already gone is no reason to stop measuring.
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+}  // namespace
+
+XWatch::XWatch() {
+  display_ = XOpenDisplay(nullptr);
+  if (!display_) throw std::runtime_error("cannot open the X display");
+  XSetErrorHandler(&IgnoreErrors);
+  int damageError = 0;
+  if (!XDamageQueryExtension(display_, &damageEvent_, &damageError)) {
+    XCloseDisplay(display_);
+    throw std::runtime_error("the X server has no DAMAGE extension");
+  }
+  root_ = DefaultRootWindow(display_);
+  wmPid_ = XInternAtom(display_, "_NET_WM_PID", False);
+  wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+  wmDelete_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+  wmCheck_ = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  XSelectInput(display_, root_, SubstructureNotifyMask | PropertyChangeMask);
+  XSync(display_, False);
+}
+
+XWatch::~XWatch() {
+  for (auto& [window, tracked] : windows_)
+    XDamageDestroy(display_, tracked.damage);
+  XCloseDisplay(display_);
+}
+
+bool XWatch::WaitForWindowManager(Clock::time_point deadline) {
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display_, root_, wmCheck_, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &count, &after, &data) == Success &&
+                       count == 1;
+    if (data) XFree(data);
+    if (found) return true;
+    if (!WaitReadable(deadline)) return false;
+    Pump(Clock::now());
+  }
+}
+
+void XWatch::Pump(Clock::time_point until) {
+  for (;;) {
+    // Every event of one read from the socket arrived together.
+    for (int queued = XPending(display_); queued > 0; queued = XPending(display_)) {
+      const Clock::time_point arrived = Clock::now();
+      for (; queued > 0; --queued) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        Handle(event, arrived);
+      }
+    }
+    if (Clock::now() >= until || !WaitReadable(until)) return;
+  }
+}
+
+std::optional<Clock::time_point> XWatch::WaitFirstFrame(pid_t pid, Clock::time_point deadline) {
+  for (;;) {
+    Pump(Clock::now());
+    if (const auto first = FirstDrawnWindow(pid)) return windows_.at(*first).firstDrawn;
+    if (!WaitReadable(deadline)) return std::nullopt;
+  }
+}
+
+std::optional<Window> XWatch::FirstDrawnWindow(pid_t pid) const {
+  std::optional<Window> first;
+  std::optional<Clock::time_point> when;
+  for (const auto& [window, tracked] : windows_) {
+    if (tracked.pid != pid || !tracked.firstDrawn) continue;
+    if (!when || *tracked.firstDrawn < *when) {
+      first = window;
+      when = tracked.firstDrawn;
+    }
+  }
+  return first;
+}
+
+std::optional<Clock::time_point> XWatch::LastFrame(pid_t pid) const {
+  std::optional<Clock::time_point> last;
+  for (const auto& [window, tracked] : windows_) {
+    if (tracked.pid == pid && tracked.lastDrawn && (!last || *tracked.lastDrawn > *last))
+      last = tracked.lastDrawn;
+  }
+  return last;
+}
+
+bool XWatch::WaitQuiet(pid_t pid, Clock::time_point from, Clock::duration quiet, Clock::time_point deadline) {
+  for (;;) {
+    Pump(Clock::now());
+    const auto last = LastFrame(pid);
+    const Clock::time_point calm = (last && *last > from ? *last : from) + quiet;
+    if (Clock::now() >= calm) return true;
+    if (Clock::now() >= deadline) return false;
+    Pump(std::min(calm, deadline));
+  }
+}
+
+void XWatch::RequestClose(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = wmProtocols_;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(wmDelete_);
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+void XWatch::Handle(const XEvent& event, Clock::time_point when) {
+  if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
+    Track(event.xcreatewindow.window);
+  } else if (event.type == DestroyNotify) {
+    const auto it = windows_.find(event.xdestroywindow.window);
+    if (it == windows_.end()) return;
+    XDamageDestroy(display_, it->second.damage);
+    windows_.erase(it);
+  } else if (event.type == damageEvent_ + XDamageNotify) {
+    const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+    XDamageSubtract(display_, damage.damage, None, None);
+    const auto it = windows_.find(damage.drawable);
+    if (it == windows_.end()) return;
+    if (!it->second.pid) it->second.pid = OwnerOf(damage.drawable);
+    if (!it->second.firstDrawn) it->second.firstDrawn = when;
+    it->second.lastDrawn = when;
+  }
+}
+
+void XWatch::Track(Window window) {
+  // A new client may get the ids of one that has gone, so whatever was known of the id is dropped.
+  const auto old = windows_.find(window);
+  if (old != windows_.end()) XDamageDestroy(display_, old->second.damage);
+  Tracked& tracked = windows_[window] = Tracked{};
+  tracked.damage = XDamageCreate(display_, window, XDamageReportNonEmpty);
+  // Once the window manager has adopted it, its end is no longer reported to the root.
+  XSelectInput(display_, window, StructureNotifyMask);
+  XFlush(display_);
+}
+
+pid_t XWatch::OwnerOf(Window window) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  pid_t pid = -1;
+  if (XGetWindowProperty(display_, window, wmPid_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      count == 1 && format == 32) {
+    pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data) XFree(data);
+  return pid;
+}
+
+bool XWatch::WaitReadable(Clock::time_point deadline) {
+  if (XPending(display_) > 0) return true;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  if (left <= 0) return false;
+  pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+  return poll(&fd, 1, static_cast<int>(left)) > 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,429 @@
+// Measures the program against the bare SDL2 floor on the current X display (bench/run starts a
+// private Xvfb and window manager for it) and prints the rows of the benchmark table in Markdown.
+//
+//   bench_harness --program PATH --floor PATH [--quick] [--work DIR]
+//
+// Every figure is taken from outside the measured process: the X server's damage records for the
+// frames, /proc for memory, CPU and wake-ups, strace for system calls and timer ticks. --quick takes
+// each figure once over short spans and checks no target. The exit code is 1 when a figure cannot be
+// measured at all.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Child.h"
+#include "ProcStats.h"
+#include "Stats.h"
+#include "StraceLog.h"
+#include "XWatch.h"
+
+namespace bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kTicksToMaximum = 55;
+constexpr double kTickMs = 10.0;
+
+struct Options {
+  std::string program;
+  std::string floor;
+  std::filesystem::path work = std::filesystem::temp_directory_path();
+  bool quick = false;
+};
+
+double Ms(Clock::duration span) {
+  return std::chrono::duration<double, std::milli>(span).count();
+}
+
+std::string Fixed(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+// Whatever a row shows; nothing where a figure could not be measured.
+struct Figures {
+  std::vector<double> startupMs[2];  // program, floor
+  std::vector<double> residentMb[2];
+  std::vector<double> probeLagMs;  // the floor's damage record against its own stamp
+  std::optional<long long> idleSwitches[2];
+  std::optional<double> idleCpuMs[2];
+  std::optional<double> idleTickMs[2];
+  std::optional<long> idleCalls[2];
+  std::optional<TickTrace> ticks;
+  std::optional<double> runCpuMs;
+  std::optional<double> runTickMs;
+};
+
+class Harness {
+ public:
+  explicit Harness(const Options& options)
+      : options_(options),
+        settle_(options.quick ? 300ms : 1000ms),
+        idle_(options.quick ? 500ms : 5000ms),
+        runs_(options.quick ? 1 : 10) {}
+
+  int Run() {
+    if (!watch_.WaitForWindowManager(Clock::now() + 20s)) return Fail("no window manager on the display");
+    for (int run = 0; run < runs_; ++run) {
+      for (const int who : {0, 1})
+        StartupAndMemory(who, run == 0);
+    }
+    Pace();
+    RunCpu();
+    PrintRows();
+    return failures_ == 0 ? 0 : 1;
+  }
+
+ private:
+  struct Running {
+    std::unique_ptr<Child> child;  // the process itself, or strace around it
+    pid_t pid = -1;
+    Clock::time_point firstFrame;
+    Window window = 0;
+  };
+
+  int Fail(const std::string& why) {
+    std::fprintf(stderr, "bench: %s\n", why.c_str());
+    ++failures_;
+    return 1;
+  }
+
+  const std::string& Path(int who) const { return who == 0 ? options_.program : options_.floor; }
+  static const char* Name(int who) { return who == 0 ? "program" : "floor"; }
+
+  // Starts the program or the floor, under strace when `traceLog` is given, and waits for its first
+  // frame.
+  std::optional<Running> Start(int who, const std::filesystem::path* traceLog = nullptr) {
+    Running running;
+    try {
+      if (traceLog) {
+        running.child = std::make_unique<Child>(
+            std::vector<std::string>{"strace", "-f", "--seccomp-bpf", "-ttt", "-T", "-e", "trace=poll,ppoll",
+                                     "-o", traceLog->string(), Path(who)},
+            Child::Capture::Stderr);
+        running.pid = TraceeOf(running.child->Pid(), Path(who), Clock::now() + 5s);
+      } else {
+        running.child = std::make_unique<Child>(std::vector<std::string>{Path(who)}, Child::Capture::Stdout);
+        running.pid = running.child->Pid();
+      }
+    } catch (const std::exception& error) {
+      Fail(error.what());
+      return std::nullopt;
+    }
+    const auto frame =
+        running.pid > 0 ? watch_.WaitFirstFrame(running.pid, Clock::now() + 20s) : std::nullopt;
+    if (!frame) {
+      Fail(std::string("the ") + Name(who) + " put no frame on screen within 20 s");
+      return std::nullopt;
+    }
+    running.firstFrame = *frame;
+    running.window = *watch_.FirstDrawnWindow(running.pid);
+    return running;
+  }
+
+  // strace starts the measured program as its own child, after a few short-lived children of its own
+  // that probe the kernel.
+  static pid_t TraceeOf(pid_t tracer, const std::string& program, Clock::time_point deadline) {
+    std::error_code error;
+    const auto wanted = std::filesystem::canonical(program, error);
+    const std::filesystem::path children =
+        "/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children";
+    while (Clock::now() < deadline) {
+      std::ifstream in(children);
+      for (pid_t pid = -1; in >> pid;) {
+        if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == wanted)
+          return pid;
+      }
+      usleep(1000);
+    }
+    return -1;
+  }
+
+  void Stop(Running& running) {
+    watch_.RequestClose(running.window);
+    const auto code = running.child->Wait(Clock::now() + 5s);
+    if (!code) {
+      std::fprintf(stderr, "bench: pid %d did not end within 5 s of its close box; killed\n", running.pid);
+      running.child->Kill();
+    } else if (*code != 0) {
+      std::fprintf(stderr, "bench: pid %d ended with exit code %d\n", running.pid, *code);
+    }
+  }
+
+  bool Tool(const std::vector<std::string>& argv) {
+    try {
+      Child tool(argv, Child::Capture::Stdout);
+      const auto code = tool.Wait(Clock::now() + 10s);
+      return code && *code == 0;
+    } catch (const std::exception& error) {
+      Fail(error.what());
+      return false;
+    }
+  }
+
+  bool Activate(const Running& running) {
+    if (!Tool({"xdotool", "windowactivate", "--sync", std::to_string(running.window)})) {
+      Fail("xdotool cannot activate the main window");
+      return false;
+    }
+    watch_.Pump(Clock::now() + 300ms);
+    return true;
+  }
+
+  void StartupAndMemory(int who, bool withIdle) {
+    auto running = Start(who);
+    if (!running) return;
+    figures_.startupMs[who].push_back(Ms(running->firstFrame - running->child->Started()));
+    if (who == 1) ReadFloorStamp(*running);
+    watch_.Pump(running->child->Started() + settle_);
+    if (const auto sample = SampleProcess(running->pid)) {
+      figures_.residentMb[who].push_back(static_cast<double>(sample->residentKb) / 1024.0);
+    } else {
+      Fail(std::string("the ") + Name(who) + " ended before its memory could be read");
+    }
+    if (withIdle) Idle(who, *running);
+    Stop(*running);
+  }
+
+  // The floor says when its frame was presented; the damage record should agree within a fraction of
+  // a millisecond, or the measure of the first frame is not to be trusted.
+  void ReadFloorStamp(Running& running) {
+    const auto line = running.child->ReadLine(Clock::now() + 2s);
+    long long ns = 0;
+    if (!line || std::sscanf(line->c_str(), "presented %lld", &ns) != 1) {
+      Fail("the floor did not report its frame");
+      return;
+    }
+    const Clock::time_point stamp{std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(ns))};
+    figures_.probeLagMs.push_back(Ms(running.firstFrame - stamp));
+  }
+
+  void Idle(int who, const Running& running) {
+    const auto before = SampleProcess(running.pid);
+    watch_.Pump(Clock::now() + idle_);
+    const auto after = SampleProcess(running.pid);
+    if (!before || !after) {
+      Fail(std::string("the ") + Name(who) + " ended while idle");
+      return;
+    }
+    figures_.idleSwitches[who] = after->contextSwitches - before->contextSwitches;
+    figures_.idleCpuMs[who] = static_cast<double>(after->runNs - before->runNs) / 1e6;
+    figures_.idleTickMs[who] = static_cast<double>(after->cpuTicks - before->cpuTicks) * MsPerTick();
+
+    const std::filesystem::path log = options_.work / ("idle-" + std::string(Name(who)) + ".strace");
+    try {
+      Child strace({"strace", "-c", "-f", "-p", std::to_string(running.pid), "-o", log.string()},
+                   Child::Capture::Stderr);
+      bool attached = false;
+      while (!attached) {
+        const auto line = strace.ReadLine(Clock::now() + 5s);
+        if (!line) break;
+        attached = line->find("attached") != std::string::npos;
+      }
+      if (!attached) {
+        Fail("strace could not attach to the " + std::string(Name(who)));
+        return;
+      }
+      watch_.Pump(Clock::now() + idle_);
+      strace.Signal(SIGINT);
+      strace.Wait(Clock::now() + 5s);
+    } catch (const std::exception& error) {
+      Fail(error.what());
+      return;
+    }
+    std::ifstream summary(log);
+    figures_.idleCalls[who] = SummaryCalls(summary);
+    if (!figures_.idleCalls[who]) Fail("no strace summary for the " + std::string(Name(who)));
+  }
+
+  // Runs the image to its largest size under strace and reads the tick times from the waits that ran
+  // out.
+  void Pace() {
+    const std::filesystem::path log = options_.work / "pace.strace";
+    auto running = Start(0, &log);
+    if (!running) return;
+    watch_.Pump(running->firstFrame + settle_);
+    if (Activate(*running)) {
+      const auto pressed = Clock::now();
+      const double pressedEpoch =
+          std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+      if (Tool({"xdotool", "key", "--delay", "0", "alt+x"})) {
+        if (!watch_.WaitQuiet(running->pid, pressed, 300ms, pressed + 10s))
+          Fail("the run to the maximum never ended");
+      } else {
+        Fail("xdotool cannot press a key");
+      }
+      Stop(*running);
+      std::ifstream trace(log);
+      std::vector<WakeUp> wakeUps;
+      for (const WakeUp& w : ParseWakeUps(trace)) {
+        if (w.at >= pressedEpoch) wakeUps.push_back(w);
+      }
+      figures_.ticks = FindTicks(wakeUps);
+      if (!figures_.ticks) Fail("no timer ticks in the trace of the run to the maximum");
+      return;
+    }
+    Stop(*running);
+  }
+
+  void RunCpu() {
+    auto running = Start(0);
+    if (!running) return;
+    watch_.Pump(running->firstFrame + settle_);
+    if (Activate(*running)) {
+      const auto before = SampleProcess(running->pid);
+      const auto pressed = Clock::now();
+      const bool keyed = Tool({"xdotool", "key", "--delay", "0", "alt+x"});
+      const bool ended = keyed && watch_.WaitQuiet(running->pid, pressed, 300ms, pressed + 10s);
+      const auto after = SampleProcess(running->pid);
+      if (before && after && ended) {
+        figures_.runCpuMs = static_cast<double>(after->runNs - before->runNs) / 1e6;
+        figures_.runTickMs = static_cast<double>(after->cpuTicks - before->cpuTicks) * MsPerTick();
+      } else {
+        Fail("the CPU of a run to the maximum could not be read");
+      }
+    }
+    Stop(*running);
+  }
+
+  std::string Verdict(bool met) const {
+    if (options_.quick) return "not checked";
+    return met ? "ok" : "**MISS**";
+  }
+
+  static void Row(const std::string& figure, const std::string& program, const std::string& floor,
+                  const std::string& ratio, const std::string& target, const std::string& result) {
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", figure.c_str(), program.c_str(), floor.c_str(),
+                ratio.c_str(), target.c_str(), result.c_str());
+  }
+
+  void RatioRow(const std::string& figure, const std::vector<double>* values, const std::string& unit,
+                int digits, double limit) {
+    if (values[0].empty() || values[1].empty()) {
+      Row(figure, "n/a", "n/a", "n/a", "≤ " + Fixed(limit, 2) + " × floor", "not measured");
+      return;
+    }
+    const double program = Median(values[0]);
+    const double floor = Median(values[1]);
+    const double ratio = program / floor;
+    Row(figure, Fixed(program, digits) + " " + unit, Fixed(floor, digits) + " " + unit,
+        Fixed(ratio, 2) + " ×", "≤ " + Fixed(limit, 2) + " × floor", Verdict(ratio <= limit));
+  }
+
+  void PrintRows() {
+    const std::string runs = std::to_string(runs_);
+    RatioRow("start-up: exec to the first frame of the main window (median of " + runs + ")",
+             figures_.startupMs, "ms", 1, 1.25);
+    RatioRow("resident memory " + Fixed(Ms(settle_) / 1000.0, 1) + " s after start (VmRSS, median of " +
+                 runs + ")",
+             figures_.residentMb, "MiB", 2, 1.25);
+
+    const std::string span = Fixed(Ms(idle_) / 1000.0, 1) + " s";
+    auto both = [](const auto& pair, auto show) {
+      return std::pair{pair[0] ? show(*pair[0]) : std::string("n/a"),
+                       pair[1] ? show(*pair[1]) : std::string("n/a")};
+    };
+    const auto switches = both(figures_.idleSwitches, [](long long v) { return std::to_string(v); });
+    Row("idle: wake-ups over " + span + " with no input (context switches, /proc)", switches.first,
+        switches.second, "", "0", Verdict(figures_.idleSwitches[0] == 0LL));
+    const auto calls = both(figures_.idleCalls, [](long v) { return std::to_string(v); });
+    Row("idle: system calls over " + span + " (strace -c -f)", calls.first, calls.second, "", "0",
+        Verdict(figures_.idleCalls[0] == 0L));
+    const auto cpu = both(figures_.idleCpuMs, [](double v) { return Fixed(v, 3) + " ms"; });
+    const auto ticks = both(figures_.idleTickMs, [](double v) { return Fixed(v, 0) + " ms"; });
+    Row("idle: CPU over " + span + " (schedstat; utime+stime)", cpu.first + "; " + ticks.first,
+        cpu.second + "; " + ticks.second, "", "0 ms",
+        Verdict(figures_.idleCpuMs[0] && *figures_.idleCpuMs[0] < 0.001 && figures_.idleTickMs[0] == 0.0));
+
+    if (figures_.ticks && !figures_.ticks->ticks.empty()) {
+      std::vector<double> intervals;
+      double previous = figures_.ticks->pressAt;
+      for (const double tick : figures_.ticks->ticks) {
+        intervals.push_back((tick - previous) * 1000.0);
+        previous = tick;
+      }
+      const double mean = Mean(intervals);
+      const double sd = StandardDeviation(intervals);
+      const double total = (figures_.ticks->ticks.back() - figures_.ticks->pressAt) * 1000.0;
+      const auto count = static_cast<int>(intervals.size());
+      const std::string seen = " (" + std::to_string(count) + " ticks)";
+      Row("pace: mean tick interval of a run to the maximum (strace, waits that ran out)",
+          Fixed(mean, 3) + " ms" + seen, "", "", "10.00 ± 0.05 ms",
+          Verdict(count == kTicksToMaximum && std::abs(mean - kTickMs) <= 0.05));
+      Row("pace: sd of the tick interval", Fixed(sd, 3) + " ms", "", "", "≤ 0.2 ms", Verdict(sd <= 0.2));
+      Row("pace: key press to the last tick", Fixed(total, 1) + " ms", "", "", "550 ms ± 1 %",
+          Verdict(count == kTicksToMaximum && std::abs(total - 550.0) <= 5.5));
+    } else {
+      Row("pace: tick interval of a run to the maximum", "n/a", "", "", "10.00 ± 0.05 ms", "not measured");
+    }
+
+    Row("CPU for a whole run to the maximum (schedstat; utime+stime)",
+        figures_.runCpuMs ? Fixed(*figures_.runCpuMs, 2) + " ms; " + Fixed(*figures_.runTickMs, 0) + " ms"
+                          : "n/a",
+        cpu.second + " idle over " + span, "", "note", "noted");
+
+    if (!figures_.probeLagMs.empty()) {
+      std::fprintf(
+          stderr, "bench: the damage record of the floor's frame came %.3f ms (median) after its own stamp\n",
+          Median(figures_.probeLagMs));
+    }
+  }
+
+  Options options_;
+  Clock::duration settle_;
+  Clock::duration idle_;
+  int runs_;
+  XWatch watch_;
+  Figures figures_;
+  int failures_ = 0;
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--quick") {
+      options.quick = true;
+    } else if (arg == "--program" && i + 1 < argc) {
+      options.program = argv[++i];
+    } else if (arg == "--floor" && i + 1 < argc) {
+      options.floor = argv[++i];
+    } else if (arg == "--work" && i + 1 < argc) {
+      options.work = argv[++i];
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (options.program.empty() || options.floor.empty()) return std::nullopt;
+  return options;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  const auto options = bench::ParseOptions(argc, argv);
+  if (!options) {
+    std::fprintf(stderr, "usage: bench_harness --program PATH --floor PATH [--quick] [--work DIR]\n");
+    return 2;
+  }
+  try {
+    bench::Harness harness(*options);
+    return harness.Run();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "bench: %s\n", error.what());
+    return 1;
+  }
+}
