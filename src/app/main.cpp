@@ -1,2 +1,25 @@
-// Starts and exits until the main window exists.
-int main() { return 0; }
+#include <iostream>
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "toolkit/backends/sdl/SdlBackend.h"
+#include "toolkit/forms/Application.h"
+
+using tk::Application;
+
+int main() {
+  std::unique_ptr<tk::Backend> display;
+  try {
+    display = tk::CreateSdlBackend();
+  } catch (const std::exception& e) {
+    std::cerr << "morvello: " << e.what() << '\n';
+    return 1;
+  }
+  return tk::RunApplication(std::move(display), [] {
+    Application->Initialize();
+    Application->SetTitle("Morvello");
+    Application->CreateForm(Form1);
+    Application->CreateForm(AboutBox);
+    Application->Run();
+  });
+}

@@ -57,8 +57,13 @@ TEST(StretchEngine, HandlersDoNotAllocate) {
   EXPECT_EQ(count([&] { engine.TimerExpandTimer(); }), 0);
   EXPECT_TRUE(timers.Running(app::Animation::ShrinkBack));
   EXPECT_TRUE(timers.Running(app::Animation::GrowBack));
-  // The counter itself works, so the zeros above mean something.
-  EXPECT_EQ(count([] { delete new int(1); }), 1);
+  // The counter itself works, so the zeros above mean something. The pointer is volatile, since the
+  // optimiser may elide an allocation whose result nothing sees.
+  EXPECT_EQ(count([] {
+              int* volatile p = new int(1);
+              delete p;
+            }),
+            1);
 }
 
 }  // namespace

@@ -59,8 +59,13 @@ std::vector<std::string> TLabel::Lines() const {
   return WrapText(showAccelChar_ ? WithoutAccel(Caption()) : Caption(), Font(), Width());
 }
 
+void TLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustSize();
+}
+
 void TLabel::AdjustSize() {
-  if (!autoSize_ || !ParentForm()) return;
+  if (!autoSize_ || Loading() || !ParentForm()) return;
   const TFont& font = Font();
   if (wordWrap_) {
     SetHeight(static_cast<int>(Lines().size()) * font.LineHeight());

@@ -27,6 +27,7 @@ class TLabel : public TGraphicControl {
   void AdjustSize();
 
   void Paint(TCanvas& canvas) override;
+  void Loaded() override;
 
  protected:
   void CaptionChanged() override;

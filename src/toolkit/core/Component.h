@@ -33,12 +33,19 @@ class TComponent : public TObject {
   // Destroys every owned component now, the last created first.
   void DestroyComponents();
 
+  // Set while a description is read into the component. Loaded runs once all of it is read, so that
+  // settings that depend on each other (a label's size on its text, width and wrapping) apply together.
+  bool Loading() const { return loading_; }
+  void SetLoading() { loading_ = true; }
+  virtual void Loaded() { loading_ = false; }
+
  private:
   void RemoveComponent(TComponent* component);
 
   std::string name_;
   TComponent* owner_;
   std::vector<TComponent*> components_;
+  bool loading_ = false;
 };
 
 }  // namespace tk

@@ -48,6 +48,7 @@ class Reader : public ReadContext {
       Fail(cls.line, "the description is of class " + cls.text + ", not " + binding_.ClassName());
     const ComponentClass* formClass = FindComponentClass("TForm");
     form_.SetName(name.text);
+    form_.SetLoading();
     ReadBody(form_, *formClass);
     Token rest = Next();
     if (rest.type != Token::Type::End)
@@ -130,6 +131,7 @@ class Reader : public ReadContext {
       Fail(clsName.line, e.Message());
     }
     component->SetName(name.text);
+    component->SetLoading();
     if (auto* control = dynamic_cast<TControl*>(component)) {
       auto* parent = dynamic_cast<TWinControl*>(&enclosing);
       if (!parent) Fail(name.line, enclosing.Name() + " cannot hold the control " + name.text);
@@ -296,6 +298,9 @@ class Reader : public ReadContext {
 void ReadFormDescription(TForm& form, const FormBinding& binding, std::string_view resource,
                          std::string_view text) {
   Reader(form, binding, resource, text).ReadRoot();
+  for (TComponent* component : form.Components())
+    component->Loaded();
+  form.Loaded();
 }
 
 }  // namespace tk
