@@ -309,13 +309,24 @@ const DamagedCase kDamagedCases[] = {
     {"not an object", "Caption = 'x'\n", "TDAMAGED(1): expected object, found Caption"},
 };
 
+// Reports how many windows were left when the application let the backend go.
+class WindowCountingBackend : public HeadlessBackend {
+ public:
+  explicit WindowCountingBackend(std::size_t& leftAtEnd) : leftAtEnd_(leftAtEnd) {}
+  ~WindowCountingBackend() override { leftAtEnd_ = Windows().size(); }
+
+ private:
+  std::size_t& leftAtEnd_;
+};
+
 TEST(DamagedDescription, EndsStartUpWithExitCodeOneAndAMessageNamingResourceAndLine) {
   for (const DamagedCase& c : kDamagedCases) {
     SCOPED_TRACE(c.what);
     const std::string_view text(c.text);
     const ResourceRegistration description("TDAMAGED",
                                            {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    auto backend = std::make_unique<HeadlessBackend>();
+    std::size_t windowsLeft = 99;
+    auto backend = std::make_unique<WindowCountingBackend>(windowsLeft);
     HeadlessBackend& screen = *backend;
     std::unique_ptr<BoxRecorder> boxes;
     bool reachedRun = false;
@@ -335,7 +346,7 @@ TEST(DamagedDescription, EndsStartUpWithExitCodeOneAndAMessageNamingResourceAndL
     EXPECT_EQ(stderrText, std::string(c.message) + "\n");
     EXPECT_EQ(Damaged, nullptr) << "the global is cleared";
     EXPECT_EQ(TCounted::alive, 0) << "the half-built form is freed with its components";
-    EXPECT_TRUE(screen.Windows().empty());
+    EXPECT_EQ(windowsLeft, 0u);
     ASSERT_EQ(boxes->boxes.size(), 1u);
     EXPECT_EQ(boxes->boxes[0].text, ErrorBoxText(c.message));
     EXPECT_EQ(boxes->boxes[0].caption, "Damaged");
