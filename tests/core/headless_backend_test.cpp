@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "toolkit/backends/headless/HeadlessBackend.h"
 #include "toolkit/core/Exception.h"
+#include "toolkit/graphics/PngWriter.h"
 
 namespace {
 
@@ -91,6 +95,15 @@ TEST(HeadlessBackend, PresentCopiesOnlyTheDirtyRectangles) {
   }
   EXPECT_EQ(map, ".##.\n....\n#...\n");
   EXPECT_EQ(backend.Get(w).presents, 1);
+
+  const std::filesystem::path png = std::filesystem::path(::testing::TempDir()) / "headless_capture.png";
+  backend.SaveCapture(w, png);
+  std::ifstream in(png, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> expected = EncodePng(shown);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected)
+      << "the capture is saved as it was presented";
+  std::filesystem::remove(png);
 }
 
 TEST(HeadlessBackend, WindowsKeepTheirStateAndLoseTheirEventsWhenDestroyed) {

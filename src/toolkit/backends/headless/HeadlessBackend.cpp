@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/core/Exception.h"
+#include "toolkit/graphics/PngWriter.h"
 
 namespace tk {
 
@@ -228,6 +229,10 @@ std::vector<WindowHandle> HeadlessBackend::Windows() const {
   for (const auto& [handle, w] : windows_)
     handles.push_back(handle);
   return handles;
+}
+
+void HeadlessBackend::SaveCapture(WindowHandle window, const std::filesystem::path& path) const {
+  WritePng(path, Get(window).pixels);
 }
 
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -90,6 +91,8 @@ class HeadlessBackend : public Backend {
   // Every deadline WaitEvent was asked to wait for while it had nothing to hand out.
   const std::vector<std::optional<TimePoint>>& IdleWaits() const { return idleWaits_; }
   std::size_t PendingEvents() const { return events_.size(); }
+  // Writes what the window last presented as a PNG, for looking at a failing test.
+  void SaveCapture(WindowHandle window, const std::filesystem::path& path) const;
 
  private:
   struct Action {
