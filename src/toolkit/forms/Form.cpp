@@ -392,18 +392,20 @@ void TForm::InvalidateFormRect(TRect rect) {
 
 void TForm::PaintDirty() {
   if (!NeedsPaint()) return;
-  // Taken first: an invalidation made while painting waits for the next pass.
-  std::vector<TRect> rects;
-  rects.swap(dirty_);
+  // Taken first: an invalidation made while painting waits for the next pass. The two lists trade
+  // places, so painting allocates nothing once they have grown.
+  painting_.swap(dirty_);
+  dirty_.clear();
   TCanvas canvas(pixels_);
-  for (const TRect& rect : rects) {
+  for (const TRect& rect : painting_) {
     canvas.SetOrigin({0, 0});
     canvas.SetClipRect(rect);
     Paint(canvas);
     for (TControl* child : Controls())
       PaintControl(*child, canvas, rect);
   }
-  WindowSystem().Present(Handle(), pixels_, rects);
+  WindowSystem().Present(Handle(), pixels_, painting_);
+  painting_.clear();
 }
 
 void TForm::PaintControl(TControl& control, TCanvas& canvas, TRect clip) {

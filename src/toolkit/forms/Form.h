@@ -162,6 +162,7 @@ class TForm : public TWinControl {
   TWinControl* activeControl_ = nullptr;
   TControl* captured_ = nullptr;
   std::vector<TRect> dirty_;
+  std::vector<TRect> painting_;
   Framebuffer pixels_;
 };
 
