@@ -24,7 +24,7 @@ std::optional<std::string> DriverSession::WaitForLine(const std::string& text, s
     auto line = program_->ReadLine(left);
     if (!line) return std::nullopt;
     lines_.push_back(*line);
-    if (line->find(text) != std::string::npos) return line;
+    if (lines_.size() > since && line->find(text) != std::string::npos) return line;
   }
 }
 
@@ -36,8 +36,9 @@ std::vector<std::string> DriverSession::LinesWith(const std::string& text, std::
   return found;
 }
 
-std::string DriverSession::Transcript() const {
-  std::string all;
+std::string DriverSession::Transcript() {
+  const auto exitCode = program_->Wait(std::chrono::milliseconds(0));
+  std::string all = exitCode ? "[the program ended with " + std::to_string(*exitCode) + "]\n" : "";
   for (const std::string& line : lines_)
     all += line + '\n';
   return all;

@@ -26,7 +26,8 @@ class DriverSession {
   const std::vector<std::string>& Lines() const { return lines_; }
   // Lines read since `mark` (an earlier size of Lines()) that hold `text`.
   std::vector<std::string> LinesWith(const std::string& text, std::size_t mark = 0) const;
-  std::string Transcript() const;
+  // What the program wrote, and whether it has ended, for failure messages.
+  std::string Transcript();
 
  private:
   std::unique_ptr<XSession> x_;

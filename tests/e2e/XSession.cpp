@@ -27,7 +27,13 @@ std::unique_ptr<XSession> XSession::Start(std::string& why) {
     return session->Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
            std::string::npos;
   });
-  if (!managed) {
+  // Openbox announces itself before it manages windows, and a window mapped in between may stay
+  // unmanaged for good; a probe window that it lists shows that it is ready.
+  const bool ready = managed && [&] {
+    Process probe({"xlogo"}, session->display_);
+    return WaitFor([&] { return !session->Tool({"wmctrl", "-l"}).output.empty(); });
+  }();
+  if (!ready) {
     why = "openbox did not take over the display " + session->display_;
     return nullptr;
   }
@@ -50,6 +56,13 @@ std::optional<std::string> XSession::FindWindow(const std::string& title,
       timeout);
   if (!found) return std::nullopt;
   return id;
+}
+
+bool XSession::Activate(const std::string& id) const {
+  return WaitFor([&] {
+    Tool({"xdotool", "windowactivate", "--sync", id}, std::chrono::seconds(2));
+    return Tool({"xdotool", "getactivewindow"}).output == id + "\n";
+  });
 }
 
 void XSession::Pause() {

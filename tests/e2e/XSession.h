@@ -21,7 +21,9 @@ class XSession {
                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // The id of the window whose title is exactly `title`, once it is mapped.
   std::optional<std::string> FindWindow(const std::string& title,
-                                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+  // Makes the window the active one, asking again while the window manager is busy with another.
+  bool Activate(const std::string& id) const;
   // Waits until `probe` holds, asking again every few milliseconds; false on timeout.
   template <typename Probe>
   static bool WaitFor(Probe probe, std::chrono::milliseconds timeout = std::chrono::seconds(10));

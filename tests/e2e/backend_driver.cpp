@@ -1,11 +1,11 @@
 // Opens three windows on the SDL backend and reports every event on its standard output, one a line,
 // for the end-to-end tests to read. The main window's close request ends it.
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
 
 #include "Pattern.h"
+#include "XTools.h"
 #include "toolkit/backends/sdl/SdlBackend.h"
 #include "toolkit/core/Exception.h"
 
@@ -39,16 +39,6 @@ const char* TypeName(BackendEvent::Type type) {
       return "Quit";
   }
   return "?";
-}
-
-// Context switches of every thread of this process: each one is a wake-up or a preemption.
-long ContextSwitches() {
-  long total = 0;
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.find("ctxt_switches:") != std::string::npos) total += std::stol(line.substr(line.find(':') + 1));
-  }
-  return total;
 }
 
 tk::ImageData Icon() {
@@ -128,7 +118,7 @@ int main() {
         if (event->key == 'T') {
           // A 10 ms timer on absolute deadlines, as the toolkit's timers run.
           constexpr int kTicks = 100;
-          const long before = ContextSwitches();
+          const long before = e2e::VoluntaryContextSwitches(getpid());
           const tk::TimePoint start = backend->Now();
           tk::TimePoint next = start;
           for (int i = 0; i < kTicks; ++i) {
@@ -137,7 +127,7 @@ int main() {
             }
           }
           const auto mean = (backend->Now() - start) / kTicks;
-          std::cout << "ticked " << kTicks << " wakeups=" << ContextSwitches() - before
+          std::cout << "ticked " << kTicks << " wakeups=" << e2e::VoluntaryContextSwitches(getpid()) - before
                     << " mean_us=" << std::chrono::duration_cast<std::chrono::microseconds>(mean).count()
                     << std::endl;
         }

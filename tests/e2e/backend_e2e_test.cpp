@@ -5,12 +5,11 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <fstream>
-#include <regex>
 #include <thread>
 
 #include "DriverSession.h"
 #include "Pattern.h"
+#include "XTools.h"
 #include "XwdImage.h"
 
 namespace e2e {
@@ -35,38 +34,6 @@ const WindowCase kBox{"E2E Box", 100, 60, true};  // created disabled
 constexpr int kMainLeft = 100;
 constexpr int kMainTop = 80;
 
-std::vector<long> Numbers(const std::string& text) {
-  std::vector<long> numbers;
-  const std::regex number("(0x[0-9a-fA-F]+|-?[0-9]+)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it) {
-    numbers.push_back(std::stol(it->str(), nullptr, 0));
-  }
-  return numbers;
-}
-
-// The value after `label` on the line of `text` that holds it, or -1.
-long Field(const std::string& text, const std::string& label) {
-  const auto at = text.find(label);
-  if (at == std::string::npos) return -1;
-  const auto values = Numbers(text.substr(at + label.size(), text.find('\n', at) - at - label.size()));
-  return values.empty() ? -1 : values.front();
-}
-
-std::string Hex(const std::string& decimalId) {
-  char text[32];
-  std::snprintf(text, sizeof text, "0x%lx", std::stoul(decimalId));
-  return text;
-}
-
-long ContextSwitches(pid_t pid) {
-  long total = 0;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("voluntary_ctxt_switches:")) total += std::stol(line.substr(line.find(':') + 1));
-  }
-  return total;
-}
-
 class SdlBackendOnX : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,7 +43,9 @@ class SdlBackendOnX : public ::testing::Test {
     ASSERT_TRUE(session_->WaitForLine("ready")) << "the driver did not start\n" << session_->Transcript();
     for (const WindowCase* w : {&kMain, &kDialog, &kBox}) {
       const auto id = session_->X().FindWindow(w->title);
-      ASSERT_TRUE(id) << w->title << " never showed";
+      ASSERT_TRUE(id) << w->title << " never showed"
+                      << "\n"
+                      << session_->Transcript();
       ids_[w->title] = *id;
       ASSERT_TRUE(session_->WaitForLine("Expose '" + w->title)) << session_->Transcript();
     }
@@ -91,14 +60,8 @@ class SdlBackendOnX : public ::testing::Test {
   }
   std::string Geometry(const WindowCase& w) { return X().Tool({"xwininfo", "-id", Id(w)}).output; }
   std::size_t Mark() const { return session_->Lines().size(); }
-  // The window manager may refuse while it is busy with another window, so ask until it is done.
   void Activate(const WindowCase& w) {
-    std::string answer;
-    const bool active = XSession::WaitFor([&] {
-      answer = X().Tool({"xdotool", "windowactivate", "--sync", Id(w)}, 2s).output;
-      return X().Tool({"xdotool", "getactivewindow"}).output == Id(w) + "\n";
-    });
-    ASSERT_TRUE(active) << w.title << " never became active: " << answer;
+    ASSERT_TRUE(X().Activate(Id(w))) << w.title << " never became active";
   }
 
   std::unique_ptr<DriverSession> session_;
@@ -298,9 +261,9 @@ TEST_F(SdlBackendOnX, AnIdleProgramDoesNotWakeUp) {
   ASSERT_TRUE(session_->WaitForLine("Activated 'E2E Main'")) << session_->Transcript();
   std::this_thread::sleep_for(500ms);
   const pid_t pid = session_->Program().Pid();
-  const long before = ContextSwitches(pid);
+  const long before = VoluntaryContextSwitches(pid);
   std::this_thread::sleep_for(5s);
-  const long wakeups = ContextSwitches(pid) - before;
+  const long wakeups = VoluntaryContextSwitches(pid) - before;
   RecordProperty("idle_wakeups_in_5s", static_cast<int>(wakeups));
   std::printf("wake-ups over 5 idle seconds: %ld\n", wakeups);
   EXPECT_LE(wakeups, 2) << "the loop wakes up while idle";

@@ -4,7 +4,7 @@
 
 #include <climits>
 #include <deque>
-#include <unordered_map>
+#include <map>
 
 #include "toolkit/backends/sdl/SdlKeyMap.h"
 #include "toolkit/backends/sdl/X11Window.h"
@@ -55,8 +55,14 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The click that activates a window is a click on it too, as users of desktop programs expect.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Before SDL, which chains to the handler it finds and puts it back when it quits.
+    x11::TolerateVanishedWindows();
     // Video alone: joysticks and sensors would wake the loop every few seconds.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw SdlError("Cannot open a display");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      const Exception error = SdlError("Cannot open a display");
+      SDL_Quit();
+      throw error;
+    }
     SDL_StopTextInput();
     // The frame extents change without an SDL event; the window system's own message is the cue.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -65,9 +71,11 @@ class SdlBackend final : public Backend {
 
   ~SdlBackend() override {
     SDL_SetEventFilter(nullptr, nullptr);
-    for (auto& [handle, window] : windows_)
-      SDL_DestroyWindow(window.sdl);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // Owned windows were made after their owners: take them down first.
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+      SDL_DestroyWindow(it->second.sdl);
+    // All of SDL, so that its D-Bus connection goes too.
+    SDL_Quit();
   }
 
   TSize ScreenSize() override {
@@ -315,7 +323,7 @@ class SdlBackend final : public Backend {
     }
   }
 
-  std::unordered_map<WindowHandle, Window> windows_;
+  std::map<WindowHandle, Window> windows_;  // handles grow in creation order
   std::deque<BackendEvent> pending_;
   std::vector<SDL_Rect> rects_;
   unsigned long frameExtentsAtom_ = 0;

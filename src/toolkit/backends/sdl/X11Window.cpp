@@ -35,7 +35,19 @@ constexpr long kDecorMenu = 1L << 4;
 constexpr long kDecorMinimize = 1L << 5;
 constexpr long kDecorMaximize = 1L << 6;
 
+XErrorHandler previousHandler = nullptr;
+
+int IgnoreVanishedWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return previousHandler ? previousHandler(display, error) : 0;
+}
+
 }  // namespace
+
+void TolerateVanishedWindows() {
+  const XErrorHandler previous = XSetErrorHandler(IgnoreVanishedWindow);
+  if (previous != IgnoreVanishedWindow) previousHandler = previous;
+}
 
 void SetFrameButtons(SDL_Window* window, bool minimizeBox, bool maximizeBox) {
   const auto native = Native(window);
