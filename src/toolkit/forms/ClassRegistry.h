@@ -172,14 +172,19 @@ class ClassRegistration {
     });
   }
 
-  // A picture or an icon named by its embedded resource.
+  // A picture or an icon named by its embedded resource. A damaged one is named in the error, since
+  // the fault is in that resource and not in the description.
   template <class C>
   ClassRegistration& Resource(std::string name,
                               void (C::*setter)(const std::string& resource, ResourceBytes bytes)) {
     return Property(std::move(name), [setter](T& t, const PropertyValue& v, ReadContext&) {
       const std::string& resource = v.AsIdent();
       if (!HasResource(resource)) throw EReadError("unknown resource " + resource);
-      (t.*setter)(resource, FindResource(resource));
+      try {
+        (t.*setter)(resource, FindResource(resource));
+      } catch (const EReadError& e) {
+        throw EReadError(resource + ": " + e.Message());
+      }
     });
   }
 
