@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <new>
+
+#include "HeadlessProgram.h"
+
+// Every allocation of this test binary is counted, so that a test can tell what stays allocated. Kept out of
+// line: the compiler would otherwise pair the malloc and free inside them with new and delete.
+namespace {
+long liveBlocks = 0;
+long liveBytes = 0;
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  ++liveBlocks;
+  liveBytes += static_cast<long>(malloc_usable_size(p));
+  return p;
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+  if (!p) return;
+  --liveBlocks;
+  liveBytes -= static_cast<long>(malloc_usable_size(p));
+  std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
+
+namespace reliability {
+namespace {
+
+using tk::Application;
+
+struct Way {
+  const char* what;
+  std::function<void(tk::HeadlessBackend&)> act;
+};
+
+void Deliver(tk::HeadlessBackend& screen, const std::function<void(tk::HeadlessBackend&)>& act) {
+  act(screen);
+  Application->ProcessMessages();
+}
+
+TEST(AboutBoxRoundTrips, LeaveNoMemoryBehind) {
+  HeadlessProgram program;
+  tk::HeadlessBackend& screen = program.Screen();
+  Form1->Show();
+  Application->ProcessMessages();
+
+  const Way opens[] = {
+      {"Alt+A", [](tk::HeadlessBackend& s) { s.PressKey(Form1->Handle(), 'A', tk::ssAlt); }},
+      {"a click on the About button",
+       [](tk::HeadlessBackend& s) { tk::test::ClickControl(s, *Form1->BitBtn2); }},
+  };
+  const Way closes[] = {
+      {"Enter", [](tk::HeadlessBackend& s) { s.PressKey(AboutBox->Handle(), tk::vk::Return); }},
+      {"Space", [](tk::HeadlessBackend& s) { s.PressKey(AboutBox->Handle(), tk::vk::Space); }},
+      {"a click on OK", [](tk::HeadlessBackend& s) { tk::test::ClickControl(s, *AboutBox->OKButton); }},
+      {"the close box", [](tk::HeadlessBackend& s) { s.CloseRequest(AboutBox->Handle()); }},
+  };
+  int trip = 0;
+  auto roundTrips = [&](int count) {
+    for (int i = 0; i < count; ++i, ++trip) {
+      const Way& open = opens[trip % 2];
+      const Way& close = closes[trip / 2 % 4];
+      Deliver(screen, open.act);
+      ASSERT_TRUE(AboutBox->Visible()) << "trip " << trip << ", opened by " << open.what;
+      ASSERT_FALSE(Form1->Enabled()) << "trip " << trip;
+      Deliver(screen, close.act);
+      ASSERT_FALSE(AboutBox->Visible()) << "trip " << trip << ", closed by " << close.what;
+      ASSERT_TRUE(Form1->Enabled()) << "trip " << trip;
+    }
+  };
+
+  // Every way once and more, so that caches filled by the first showing are in place.
+  roundTrips(64);
+  const long blocksBefore = liveBlocks;
+  const long bytesBefore = liveBytes;
+  const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+  roundTrips(10'000);
+  const std::size_t heapAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
+  std::cout << "10000 About box round trips: " << blocksBefore << " blocks of " << bytesBefore
+            << " bytes live before, " << liveBlocks << " blocks of " << liveBytes
+            << " bytes after; heap in use " << heapBefore << " -> " << heapAfter << " bytes\n";
+  EXPECT_EQ(liveBlocks, blocksBefore);
+  EXPECT_EQ(liveBytes, bytesBefore);
+  EXPECT_EQ(trip, 10'064);
+}
+
+TEST(AllocationCounter, SeesWhatIsKeptAndWhatIsFreed) {
+  const long before = liveBlocks;
+  auto* kept = new int(7);
+  EXPECT_EQ(liveBlocks, before + 1);
+  delete kept;
+  EXPECT_EQ(liveBlocks, before);
+}
+
+}  // namespace
+}  // namespace reliability
