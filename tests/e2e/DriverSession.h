@@ -14,7 +14,7 @@ namespace e2e {
 // A program under test on a private X display, with its output read line by line.
 class DriverSession {
  public:
-  // Nothing, with the reason in `why`, when no X server can be started.
+  // Nothing, with the reason in `why`, when no X server can be started (see XSession::Start).
   static std::unique_ptr<DriverSession> Start(const std::string& program, std::string& why);
 
   XSession& X() { return *x_; }

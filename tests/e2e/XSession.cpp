@@ -1,5 +1,6 @@
 #include "XSession.h"
 
+#include <stdexcept>
 #include <thread>
 
 namespace e2e {
@@ -23,21 +24,18 @@ std::unique_ptr<XSession> XSession::Start(std::string& why) {
   }
   session->display_ = ":" + *number;
   session->windowManager_ = std::make_unique<Process>(std::vector<std::string>{"openbox"}, session->display_);
-  const bool managed = WaitFor([&] {
-    return session->Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).output.find("window id") !=
-           std::string::npos;
-  });
-  // Openbox announces itself before it manages windows, and a window mapped in between may stay
-  // unmanaged for good; a probe window that it lists shows that it is ready.
-  const bool ready = managed && [&] {
-    Process probe({"xlogo"}, session->display_);
-    return WaitFor([&] { return !session->Tool({"wmctrl", "-l"}).output.empty(); });
-  }();
-  if (!ready) {
-    why = "openbox did not take over the display " + session->display_;
-    return nullptr;
+  // Openbox announces itself before it manages windows, and a window mapped in between stays
+  // unmanaged for good; a probe window that it lists shows that it is ready, and a probe it missed
+  // is replaced by a fresh one.
+  constexpr int kProbes = 5;
+  for (int probe = 0; probe < kProbes; ++probe) {
+    Process window({"xlogo"}, session->display_);
+    if (WaitFor([&] { return !session->Tool({"wmctrl", "-l"}).output.empty(); }, std::chrono::seconds(3))) {
+      return session;
+    }
   }
-  return session;
+  // Only a missing X server is a reason to skip; a window manager that does not work is a failure.
+  throw std::runtime_error("openbox did not manage windows on the display " + session->display_);
 }
 
 ToolResult XSession::Tool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const {

@@ -13,7 +13,8 @@ namespace e2e {
 // A private X display: Xvfb on a display number it picks itself, with openbox managing its windows.
 class XSession {
  public:
-  // Nothing, with the reason in `why`, when no X server can be started at all.
+  // Nothing, with the reason in `why`, when no X server can be started at all; throws
+  // std::runtime_error when openbox does not manage windows.
   static std::unique_ptr<XSession> Start(std::string& why);
 
   const std::string& Display() const { return display_; }
