@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <climits>
 #include <deque>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "toolkit/backends/sdl/SdlKeyMap.h"
 #include "toolkit/backends/sdl/X11Window.h"
