@@ -51,10 +51,35 @@ bool XWatch::WaitForWindowManager(Clock::time_point deadline) {
                                           &count, &after, &data) == Success &&
                        count == 1;
     if (data) XFree(data);
-    if (found) return true;
+    if (found) break;
     if (!WaitReadable(deadline)) return false;
     Pump(Clock::now());
   }
+  return WaitUntilWindowsAreMapped(deadline);
+}
+
+// openbox claims the screen before it handles map requests, and drops one that comes too early; a
+// program whose first map is dropped waits for ever. So a window of our own must be shown first,
+// asking again until the manager maps it.
+bool XWatch::WaitUntilWindowsAreMapped(Clock::time_point deadline) {
+  const Window probe = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(display_, probe, StructureNotifyMask);
+  bool mapped = false;
+  while (!mapped && Clock::now() < deadline) {
+    XMapWindow(display_, probe);
+    XFlush(display_);
+    const Clock::time_point retry = std::min(deadline, Clock::now() + std::chrono::milliseconds(500));
+    while (!mapped && WaitReadable(retry)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      mapped = event.type == MapNotify && event.xmap.window == probe;
+      if (!mapped) Handle(event, Clock::now());
+    }
+    if (!mapped) XUnmapWindow(display_, probe);
+  }
+  XDestroyWindow(display_, probe);
+  XSync(display_, False);
+  return mapped;
 }
 
 void XWatch::Pump(Clock::time_point until) {

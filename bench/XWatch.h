@@ -23,7 +23,7 @@ class XWatch {
   XWatch(const XWatch&) = delete;
   XWatch& operator=(const XWatch&) = delete;
 
-  // Waits until a window manager has claimed the screen.
+  // Waits until a window manager has claimed the screen and maps new windows.
   bool WaitForWindowManager(Clock::time_point deadline);
 
   // Handles X events until `until`, then returns.
@@ -51,6 +51,7 @@ class XWatch {
     std::optional<Clock::time_point> lastDrawn;
   };
 
+  bool WaitUntilWindowsAreMapped(Clock::time_point deadline);
   void Handle(const XEvent& event, Clock::time_point when);
   void Track(Window window);
   pid_t OwnerOf(Window window);
