@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+// The built program under a private X server: what happens when the display goes away under it, and when its
+// font is not installed. Every child runs under `timeout`, so no wait can hang the test.
+namespace reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFontDir = "/usr/share/wine/fonts";
+
+fs::path ProgramPath() {
+  char self[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  // tests/tests_reliability sits one folder below the program in the build tree.
+  return fs::path(std::string(self, static_cast<std::size_t>(n))).parent_path().parent_path() / "morvello";
+}
+
+std::vector<char*> Argv(std::vector<std::string>& argv) {
+  std::vector<char*> out;
+  for (std::string& a : argv)
+    out.push_back(a.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Starts `argv` with DISPLAY and `extra` set and its output (both streams) in `output`; -1 when it
+// cannot start.
+pid_t Spawn(std::vector<std::string> argv, const std::string& display, const fs::path& output,
+            const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const auto replaced = [&](const std::string& set) {
+      return entry.starts_with(set.substr(0, set.find('=') + 1));
+    };
+    if (!entry.starts_with("DISPLAY=") && std::none_of(extra.begin(), extra.end(), replaced))
+      env.emplace_back(entry);
+  }
+  env.push_back("DISPLAY=" + display);
+  env.insert(env.end(), extra.begin(), extra.end());
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  std::vector<char*> args = Argv(argv);
+  std::vector<char*> envp = Argv(env);
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The wait status of the child.
+int Wait(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string DescribeStatus(int status) {
+  if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+// Xvfb on a display number of its own choosing, told back through a pipe once it accepts clients.
+class PrivateDisplay {
+ public:
+  explicit PrivateDisplay(const fs::path& dir) : dir_(dir) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+    server_ = Spawn(
+        {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        "", dir_ / "xvfb.log");
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (server_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(ready[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~PrivateDisplay() { Stop(); }
+
+  const std::string& Name() const { return display_; }
+  // The display goes away as in a crash of the server.
+  void Stop() {
+    if (server_ <= 0) return;
+    kill(server_, SIGKILL);
+    Wait(server_);
+    server_ = -1;
+  }
+
+  // Runs a tool against the display to its end; its exit code, or -1.
+  int Tool(std::vector<std::string> argv, std::string* output = nullptr) {
+    argv.insert(argv.begin(), {"timeout", "-s", "KILL", "30"});
+    const fs::path out = dir_ / "tool.out";
+    const pid_t pid = Spawn(argv, display_, out);
+    if (pid < 0) return -1;
+    const int status = Wait(pid);
+    if (output) *output = Slurp(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The id of the shown window with exactly this title, once it shows.
+  std::optional<std::string> WaitForWindow(const std::string& title) {
+    std::string out;
+    if (Tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}, &out) != 0)
+      return std::nullopt;
+    return out.substr(0, out.find('\n'));
+  }
+
+ private:
+  fs::path dir_;
+  pid_t server_ = -1;
+  std::string display_;
+};
+
+class ProgramOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/morvello-reliability-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    program_ = ProgramPath();
+    ASSERT_TRUE(fs::exists(program_)) << "the program is built beside the tests: " << program_;
+    display_ = std::make_unique<PrivateDisplay>(dir_);
+    // SDL leaves D-Bus's connection allocated at exit; in a sanitizer build that alone would fail it.
+    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
+    if (display_->Name().empty()) GTEST_SKIP() << "No X server could be started (is Xvfb installed?)";
+  }
+  void TearDown() override {
+    display_.reset();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  pid_t Start(std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {"timeout", "-s", "KILL", "60"});
+    return Spawn(argv, display_->Name(), dir_ / "program.out",
+                 {"LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()});
+  }
+  std::string Output() const { return Slurp(dir_ / "program.out"); }
+
+  fs::path dir_;
+  fs::path program_;
+  std::unique_ptr<PrivateDisplay> display_;
+};
+
+TEST_F(ProgramOnX, LosingTheDisplayEndsItWithACodeOfOneAndAMessage) {
+  const pid_t pid = Start({program_.string()});
+  ASSERT_GT(pid, 0);
+  const auto window = display_->WaitForWindow("Morvello");
+  ASSERT_TRUE(window) << Output();
+  // The About box open over the main window, and an animation running behind it.
+  EXPECT_EQ(display_->Tool({"xdotool", "windowfocus", "--sync", *window, "key", "alt+x", "alt+a"}), 0);
+  EXPECT_TRUE(display_->WaitForWindow("About Morvello")) << Output();
+  display_->Stop();
+  const int status = Wait(pid);
+  const std::string output = Output();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n" << output;
+  EXPECT_NE(output.find("connection"), std::string::npos) << "the message says what went wrong: " << output;
+  EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+  EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+}
+
+TEST_F(ProgramOnX, WithoutItsFontItFallsBackAndRuns) {
+  std::vector<std::string> argv = {program_.string()};
+  if (fs::exists(kFontDir)) {
+    // The font folder is hidden in a mount namespace of the program's own.
+    if (display_->Tool({"unshare", "-m", "true"}) != 0) GTEST_SKIP() << "No mount namespace can be made here";
+    fs::create_directory(dir_ / "nofonts");
+    argv = {"unshare", "-m",
+            "--",      "sh",
+            "-c",      "mount --bind \"$1\" \"$2\" && exec \"$3\"",
+            "sh",      (dir_ / "nofonts").string(),
+            kFontDir,  program_.string()};
+  }
+  const pid_t pid = Start(argv);
+  ASSERT_GT(pid, 0);
+  const auto window = display_->WaitForWindow("Morvello");
+  ASSERT_TRUE(window) << Output();
+  EXPECT_EQ(display_->Tool({"xdotool", "windowfocus", "--sync", *window, "key", "alt+c"}), 0);
+  const int status = Wait(pid);
+  const std::string output = Output();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n" << output;
+  EXPECT_NE(output.find("MS Sans Serif not found"), std::string::npos) << output;
+  EXPECT_NE(output.find("instead"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace reliability
