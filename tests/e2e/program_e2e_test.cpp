@@ -1,0 +1,132 @@
+// The whole program on the SDL backend under a real X server, driven by the keyboard as a user would:
+// the road of one click on "Max. stretch" to the largest size, the limit question answered Yes and the
+// animation back home, the About box opened and closed, and Alt+C ending the program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "DriverSession.h"
+#include "XTools.h"
+#include "XwdImage.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "support/Headless.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the headless backend shows of a window after `steps`, for the program started as its shell does.
+tk::Framebuffer HeadlessCapture(const std::function<tk::TForm*(tk::test::HeadlessApp&)>& steps) {
+  tk::test::HeadlessApp host({1024, 768});
+  tk::Application->Initialize();
+  tk::Application->SetTitle("Morvello");
+  tk::Application->CreateForm(Form1);
+  tk::Application->CreateForm(AboutBox);
+  Form1->Show();
+  tk::Application->ProcessMessages();
+  tk::TForm* form = steps(host);
+  tk::Framebuffer pixels = host.Backend().Get(form->Handle()).pixels;
+  Form1 = nullptr;
+  AboutBox = nullptr;
+  return pixels;
+}
+
+class ProgramOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    session_ = DriverSession::Start(MORVELLO_PROGRAM, why);
+    if (!session_) GTEST_SKIP() << "No X server could be started for the end-to-end tests: " << why;
+    const auto id = X().FindWindow("Morvello");
+    ASSERT_TRUE(id) << "the main window never showed\n" << session_->Transcript();
+    main_ = *id;
+    ASSERT_TRUE(X().Activate(main_));
+  }
+
+  XSession& X() { return session_->X(); }
+  void Keys(const std::string& keys) {
+    ASSERT_EQ(X().Tool({"xdotool", "key", "--delay", "30", keys}).exitCode, 0) << keys;
+  }
+  // Waits until the window shows exactly `expected`; the first difference otherwise.
+  std::string ShowsExactly(const std::string& id, const tk::Framebuffer& expected) {
+    std::string mismatch = "no screenshot";
+    XSession::WaitFor(
+        [&] {
+          const ToolResult dump = X().Tool({"xwd", "-silent", "-id", id});
+          if (dump.exitCode != 0) return false;
+          const XwdImage shot = ParseXwd(dump.output);
+          if (shot.width != expected.Width() || shot.height != expected.Height()) {
+            mismatch = "size " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+            return false;
+          }
+          for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x)
+              if (shot.Pixel(x, y) != expected.Pixel(x, y)) {
+                char text[96];
+                std::snprintf(text, sizeof text, "first difference at %d,%d: screen %06X, headless %06X", x,
+                              y, shot.Pixel(x, y), expected.Pixel(x, y));
+                mismatch = text;
+                return false;
+              }
+          mismatch.clear();
+          return true;
+        },
+        15s);
+    return mismatch;
+  }
+
+  std::unique_ptr<DriverSession> session_;
+  std::string main_;
+};
+
+TEST_F(ProgramOnX, RunToTheMaximumThenYesTakesItHomeAndAltCEndsIt) {
+  const tk::Framebuffer home = HeadlessCapture([](tk::test::HeadlessApp&) { return Form1; });
+  const tk::Framebuffer largest = HeadlessCapture([](tk::test::HeadlessApp& host) {
+    host.Backend().PressKey(Form1->Handle(), 'X', tk::ssAlt);
+    tk::test::RunFor(host.Backend(), 1s);
+    return Form1;
+  });
+  EXPECT_EQ(ShowsExactly(main_, home), "") << "the first showing";
+
+  Keys("alt+x");
+  EXPECT_EQ(ShowsExactly(main_, largest), "") << "the run to the maximum";
+
+  Keys("alt+m");
+  const auto question = X().FindWindow("Stretch Error");
+  ASSERT_TRUE(question) << "the limit question never showed\n" << session_->Transcript();
+  ASSERT_TRUE(X().Activate(*question));
+  Keys("Return");
+  EXPECT_EQ(ShowsExactly(main_, home), "") << "Yes takes the image back to its home size";
+
+  ASSERT_TRUE(X().Activate(main_));
+  Keys("alt+c");
+  EXPECT_EQ(session_->Program().Wait(10s), 0) << session_->Transcript();
+}
+
+TEST_F(ProgramOnX, AltAOpensTheAboutBoxAndEnterClosesIt) {
+  const tk::Framebuffer about = HeadlessCapture([](tk::test::HeadlessApp& host) {
+    host.Backend().PressKey(Form1->Handle(), 'A', tk::ssAlt);
+    tk::Application->ProcessMessages();
+    return AboutBox;
+  });
+  Keys("alt+a");
+  const auto box = X().FindWindow("About Morvello");
+  ASSERT_TRUE(box) << "the About box never showed\n" << session_->Transcript();
+  EXPECT_EQ(ShowsExactly(*box, about), "");
+
+  ASSERT_TRUE(X().Activate(*box));
+  Keys("Return");
+  const bool hidden = XSession::WaitFor([&] {
+    return X().Tool({"xwininfo", "-id", *box}).output.find("IsUnMapped") != std::string::npos;
+  });
+  EXPECT_TRUE(hidden) << "Enter closes the About box";
+  ASSERT_TRUE(X().Activate(main_));
+  Keys("alt+c");
+  EXPECT_EQ(session_->Program().Wait(10s), 0) << session_->Transcript();
+}
+
+}  // namespace
+}  // namespace e2e
