@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "HeadlessProgram.h"
@@ -40,6 +41,13 @@ long EnvOr(const char* name, long fallback) {
   const char* value = std::getenv(name);
   return value && *value ? std::strtol(value, nullptr, 10) : fallback;
 }
+
+// The access keys of both windows and of the question, first letters of the textures, and the keys that
+// move the focus, press buttons and walk the list.
+constexpr std::string_view kLetters = "MLXNACYOBS";
+constexpr std::uint16_t kNamedKeys[] = {tk::vk::Tab,  tk::vk::Space, tk::vk::Return, tk::vk::Escape,
+                                        tk::vk::Up,   tk::vk::Down,  tk::vk::Left,   tk::vk::Right,
+                                        tk::vk::Home, tk::vk::End};
 
 struct Stats {
   long events = 0;
@@ -226,27 +234,10 @@ class RandomSession {
               [this, window, p] { Screen().MouseMove(window, p.x, p.y); }};
     }
     if (roll < 90) {
-      static const std::vector<std::uint16_t> kKeys = {'M',
-                                                       'L',
-                                                       'X',
-                                                       'N',
-                                                       'A',
-                                                       'C',
-                                                       'Y',
-                                                       'O',
-                                                       'B',
-                                                       'S',
-                                                       tk::vk::Tab,
-                                                       tk::vk::Space,
-                                                       tk::vk::Return,
-                                                       tk::vk::Escape,
-                                                       tk::vk::Up,
-                                                       tk::vk::Down,
-                                                       tk::vk::Left,
-                                                       tk::vk::Right,
-                                                       tk::vk::Home,
-                                                       tk::vk::End};
-      const std::uint16_t key = Pick(kKeys);
+      const int keyRoll = Uniform(0, static_cast<int>(kLetters.size() + std::size(kNamedKeys)) - 1);
+      const std::uint16_t key = keyRoll < static_cast<int>(kLetters.size())
+                                    ? static_cast<std::uint16_t>(kLetters[keyRoll])
+                                    : kNamedKeys[keyRoll - kLetters.size()];
       const int shiftRoll = Uniform(0, 99);
       const tk::TShiftState shift = shiftRoll < 55   ? 0
                                     : shiftRoll < 85 ? tk::ssAlt
