@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     const tk::ImageData icon = tk::DecodeIcon(bytes);
     tk::Framebuffer pixels(icon.width, icon.height);
     for (int y = 0; y < icon.height; ++y)
-      for (int x = 0; x < icon.width; ++x) pixels.SetPixel(x, y, icon.ColorAt(x, y));
+      for (int x = 0; x < icon.width; ++x)
+        pixels.SetPixel(x, y, icon.ColorAt(x, y));
     tk::WritePng(argv[2], pixels);
   } catch (const tk::Exception& e) {
     std::fprintf(stderr, "icon_png: %s: %s\n", argv[1], e.what());

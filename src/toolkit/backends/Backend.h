@@ -13,7 +13,7 @@
 
 namespace tk {
 
-using WindowHandle = std::uint32_t;  // 0 is no window
+using WindowHandle = std::uint32_t;          // 0 is no window
 using TimePoint = std::chrono::nanoseconds;  // on the backend's monotonic clock
 
 enum class WindowKind : std::uint8_t {

@@ -27,6 +27,8 @@ ResourceBytes FindResource(std::string_view name) {
   return it->second;
 }
 
-bool HasResource(std::string_view name) { return Table().find(name) != Table().end(); }
+bool HasResource(std::string_view name) {
+  return Table().find(name) != Table().end();
+}
 
 }  // namespace tk

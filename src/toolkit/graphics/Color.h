@@ -21,7 +21,9 @@ enum class SysColor : std::uint8_t {
   GrayText,
 };
 
-inline constexpr TColor SystemColor(SysColor role) { return kSystemColorFlag | static_cast<TColor>(role); }
+inline constexpr TColor SystemColor(SysColor role) {
+  return kSystemColorFlag | static_cast<TColor>(role);
+}
 
 inline constexpr TColor clBtnFace = SystemColor(SysColor::BtnFace);
 inline constexpr TColor clBtnShadow = SystemColor(SysColor::BtnShadow);
@@ -40,15 +42,24 @@ inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor ColorToRGB(TColor color) {
   if (!(color & kSystemColorFlag)) return color & 0xFFFFFF;
   switch (static_cast<SysColor>(color & 0xFF)) {
-    case SysColor::BtnFace: return 0xC0C0C0;
-    case SysColor::BtnShadow: return 0x808080;
-    case SysColor::BtnHighlight: return 0xFFFFFF;
-    case SysColor::DarkShadow: return 0x000000;
-    case SysColor::Window: return 0xFFFFFF;
-    case SysColor::WindowText: return 0x000000;
-    case SysColor::Highlight: return 0x000080;
-    case SysColor::HighlightText: return 0xFFFFFF;
-    case SysColor::GrayText: return 0x808080;
+    case SysColor::BtnFace:
+      return 0xC0C0C0;
+    case SysColor::BtnShadow:
+      return 0x808080;
+    case SysColor::BtnHighlight:
+      return 0xFFFFFF;
+    case SysColor::DarkShadow:
+      return 0x000000;
+    case SysColor::Window:
+      return 0xFFFFFF;
+    case SysColor::WindowText:
+      return 0x000000;
+    case SysColor::Highlight:
+      return 0x000080;
+    case SysColor::HighlightText:
+      return 0xFFFFFF;
+    case SysColor::GrayText:
+      return 0x808080;
   }
   return 0;
 }

@@ -33,7 +33,8 @@ struct TRect {
   constexpr TRect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
   constexpr TRect Inflate(int dx, int dy) const { return {left - dx, top - dy, right + dx, bottom + dy}; }
   constexpr TRect Intersect(const TRect& o) const {
-    TRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+    TRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+            std::min(bottom, o.bottom)};
     return r.IsEmpty() ? TRect{} : r;
   }
   constexpr bool Intersects(const TRect& o) const { return !Intersect(o).IsEmpty(); }
@@ -41,7 +42,8 @@ struct TRect {
   constexpr TRect Union(const TRect& o) const {
     if (IsEmpty()) return o;
     if (o.IsEmpty()) return *this;
-    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
   }
   friend bool operator==(const TRect&, const TRect&) = default;
 };
