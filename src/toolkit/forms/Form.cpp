@@ -13,11 +13,6 @@
 namespace tk {
 namespace {
 
-bool Holds(const TRect& outer, const TRect& inner) {
-  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
-         outer.bottom >= inner.bottom;
-}
-
 long long Area(const TRect& r) {
   return static_cast<long long>(r.Width()) * r.Height();
 }
@@ -376,9 +371,18 @@ void TForm::ForgetControl(TControl* control) {
 void TForm::InvalidateFormRect(TRect rect) {
   rect = rect.Intersect(ClientRect());
   if (rect.IsEmpty()) return;
-  for (const TRect& d : dirty_)
-    if (Holds(d, rect)) return;
-  std::erase_if(dirty_, [&](const TRect& d) { return Holds(rect, d); });
+  // A rectangle joins every one whose union with it costs no more pixels than the two apart, so a
+  // control that moves a pixel is painted once, not once for its old and once for its new place.
+  for (auto d = dirty_.begin(); d != dirty_.end();) {
+    const TRect joined = d->Union(rect);
+    if (Area(joined) > Area(*d) + Area(rect)) {
+      ++d;
+      continue;
+    }
+    rect = joined;
+    dirty_.erase(d);
+    d = dirty_.begin();
+  }
   if (dirty_.size() < kMaxDirtyRects) {
     dirty_.push_back(rect);
     return;
