@@ -1,6 +1,7 @@
 #include "toolkit/backends/sdl/SdlBackend.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <climits>
@@ -34,6 +35,14 @@ void SetIcon(SDL_Window* window, const ImageData& icon) {
   }
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
+}
+
+// Returns when the descriptor has input or the span has passed; a signal only ends the wait early.
+void WaitReadable(int fd, std::chrono::nanoseconds span) {
+  pollfd input{fd, POLLIN, 0};
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
+  const timespec timeout{static_cast<time_t>(seconds.count()), static_cast<long>((span - seconds).count())};
+  ppoll(&input, 1, &timeout, nullptr);
 }
 
 std::optional<TMouseButton> MouseButtonFromSdl(std::uint8_t button) {
@@ -106,6 +115,7 @@ class SdlBackend final : public Backend {
       }
     }
     if (frameExtentsAtom_ == 0) frameExtentsAtom_ = x11::FrameExtentsAtom(sdl);
+    if (connection_ < 0) connection_ = x11::ConnectionFd(sdl);
     return handle;
   }
 
@@ -187,6 +197,12 @@ class SdlBackend final : public Backend {
         if (remaining <= TimePoint::zero()) {
           got = SDL_PollEvent(&event) != 0;
           if (!got) return std::nullopt;
+        } else if (connection_ >= 0) {
+          // SDL times a wait in whole milliseconds of its own millisecond clock, which would shift
+          // every timer tick by up to a millisecond; once SDL has drained the connection, it is
+          // waited on directly to the deadline.
+          got = SDL_PollEvent(&event) != 0;
+          if (!got) WaitReadable(connection_, remaining);
         } else {
           // Whole milliseconds, rounded up: waking early would only mean another wait.
           const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
@@ -330,6 +346,7 @@ class SdlBackend final : public Backend {
   std::deque<BackendEvent> pending_;
   std::vector<SDL_Rect> rects_;
   unsigned long frameExtentsAtom_ = 0;
+  int connection_ = -1;  // the X connection, known once the first window exists
 };
 
 }  // namespace

@@ -87,4 +87,9 @@ bool IsPropertyChange(const SDL_SysWMmsg& message, unsigned long atom) {
   return event.type == PropertyNotify && event.xproperty.atom == atom;
 }
 
+int ConnectionFd(SDL_Window* window) {
+  const auto native = Native(window);
+  return native ? ConnectionNumber(native->display) : -1;
+}
+
 }  // namespace tk::x11

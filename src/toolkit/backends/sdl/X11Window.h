@@ -19,6 +19,9 @@ void TolerateVanishedWindows();
 // The atom of _NET_FRAME_EXTENTS on the window's display, or 0 when the window is not on X11.
 unsigned long FrameExtentsAtom(SDL_Window* window);
 
+// The descriptor of the window's X connection, or -1 when the window is not on X11.
+int ConnectionFd(SDL_Window* window);
+
 // Whether a window-system message is a change of the given property.
 bool IsPropertyChange(const SDL_SysWMmsg& message, unsigned long atom);
 
