@@ -1,4 +1,4 @@
-#include <iostream>
+#include <cstdio>
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
@@ -12,7 +12,7 @@ int main() {
   try {
     display = tk::CreateSdlBackend();
   } catch (const std::exception& e) {
-    std::cerr << "morvello: " << e.what() << '\n';
+    std::fprintf(stderr, "morvello: %s\n", e.what());
     return 1;
   }
   return tk::RunApplication(std::move(display), [] {

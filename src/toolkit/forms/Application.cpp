@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
+#include <cstdio>
 
 #include "toolkit/core/Exception.h"
 #include "toolkit/forms/MessageBoxFlags.h"
@@ -251,7 +251,7 @@ int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> progr
     program();
   } catch (const std::exception& e) {
     exitCode = 1;
-    std::cerr << e.what() << '\n';
+    std::fprintf(stderr, "%s\n", e.what());
     if (!dynamic_cast<const EBackendFailure*>(&e)) {
       try {
         application.HandleException(e);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cstdio>
 #include <string_view>
 
 #include "toolkit/core/Exception.h"
@@ -107,10 +107,9 @@ std::vector<std::uint8_t> EncodePng(const Framebuffer& framebuffer) {
 
 void WritePng(const std::filesystem::path& path, const Framebuffer& framebuffer) {
   const std::vector<std::uint8_t> png = EncodePng(framebuffer);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  file.close();
-  if (!file) throw Exception("Cannot write " + path.string());
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  if ((file && std::fclose(file) != 0) || !written) throw Exception("Cannot write " + path.string());
 }
 
 }  // namespace tk
