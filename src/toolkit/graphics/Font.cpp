@@ -1,8 +1,19 @@
 #include "toolkit/graphics/Font.h"
 
+#include <string>
+
+#include "toolkit/core/Exception.h"
 #include "toolkit/graphics/FontFace.h"
 
 namespace tk {
+
+namespace {
+
+// Far beyond any screen: only a damaged description asks for more, and its glyphs would take gigabytes
+// and seconds each to render.
+constexpr int kMaxHeight = 1000;
+
+}  // namespace
 
 void TFont::SetName(std::string value) {
   if (value == name_) return;
@@ -11,6 +22,8 @@ void TFont::SetName(std::string value) {
 }
 
 void TFont::SetHeight(int value) {
+  if (value < -kMaxHeight || value > kMaxHeight)
+    throw Exception("font height " + std::to_string(value) + " is out of range");
   if (value == height_) return;
   height_ = value;
   face_ = nullptr;

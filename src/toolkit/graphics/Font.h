@@ -29,6 +29,7 @@ class TFont {
   const std::string& Name() const { return name_; }
   void SetName(std::string value);
   int Height() const { return height_; }
+  // Raises Exception for a height beyond 1000 pixels either way.
   void SetHeight(int value);
   TColor Color() const { return color_; }
   void SetColor(TColor value) { color_ = value; }
