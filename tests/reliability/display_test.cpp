@@ -149,7 +149,7 @@ class PrivateDisplay {
   std::string display_;
 };
 
-class ProgramOnX : public ::testing::Test {
+class FaultsOnX : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/morvello-reliability-XXXXXX";
@@ -180,7 +180,7 @@ class ProgramOnX : public ::testing::Test {
   std::unique_ptr<PrivateDisplay> display_;
 };
 
-TEST_F(ProgramOnX, LosingTheDisplayEndsItWithACodeOfOneAndAMessage) {
+TEST_F(FaultsOnX, LosingTheDisplayEndsItWithACodeOfOneAndAMessage) {
   const pid_t pid = Start({program_.string()});
   ASSERT_GT(pid, 0);
   const auto window = display_->WaitForWindow("Morvello");
@@ -197,7 +197,7 @@ TEST_F(ProgramOnX, LosingTheDisplayEndsItWithACodeOfOneAndAMessage) {
   EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
 }
 
-TEST_F(ProgramOnX, WithoutItsFontItFallsBackAndRuns) {
+TEST_F(FaultsOnX, WithoutItsFontItFallsBackAndRuns) {
   std::vector<std::string> argv = {program_.string()};
   if (fs::exists(kFontDir)) {
     // The font folder is hidden in a mount namespace of the program's own.
