@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -61,7 +62,7 @@ struct Figures {
   std::optional<double> idleCpuMs[2];
   std::optional<double> idleTickMs[2];
   std::optional<long> idleCalls[2];
-  std::optional<TickTrace> ticks;
+  std::vector<TickTrace> paceRuns;
   std::optional<double> runCpuMs;
   std::optional<double> runTickMs;
 };
@@ -72,7 +73,8 @@ class Harness {
       : options_(options),
         settle_(options.quick ? 300ms : 1000ms),
         idle_(options.quick ? 500ms : 5000ms),
-        runs_(options.quick ? 1 : 10) {}
+        runs_(options.quick ? 1 : 10),
+        paceRuns_(options.quick ? 1 : 5) {}
 
   int Run() {
     if (!watch_.WaitForWindowManager(Clock::now() + 20s)) return Fail("no window manager on the display");
@@ -80,7 +82,8 @@ class Harness {
       for (const int who : {0, 1})
         StartupAndMemory(who, run == 0);
     }
-    Pace();
+    for (int run = 0; run < paceRuns_; ++run)
+      Pace(run);
     RunCpu();
     PrintRows();
     return failures_ == 0 ? 0 : 1;
@@ -250,8 +253,8 @@ class Harness {
 
   // Runs the image to its largest size under strace and reads the tick times from the waits that ran
   // out.
-  void Pace() {
-    const std::filesystem::path log = options_.work / "pace.strace";
+  void Pace(int run) {
+    const std::filesystem::path log = options_.work / ("pace-" + std::to_string(run) + ".strace");
     auto running = Start(0, &log);
     if (!running) return;
     watch_.Pump(running->firstFrame + settle_);
@@ -271,8 +274,11 @@ class Harness {
       for (const WakeUp& w : ParseWakeUps(trace)) {
         if (w.at >= pressedEpoch) wakeUps.push_back(w);
       }
-      figures_.ticks = FindTicks(wakeUps);
-      if (!figures_.ticks) Fail("no timer ticks in the trace of the run to the maximum");
+      if (const auto ticks = FindTicks(wakeUps)) {
+        figures_.paceRuns.push_back(*ticks);
+      } else {
+        Fail("no timer ticks in the trace of the run to the maximum");
+      }
       return;
     }
     Stop(*running);
@@ -347,27 +353,7 @@ class Harness {
         cpu.second + "; " + ticks.second, "", "0 ms",
         Verdict(figures_.idleCpuMs[0] && *figures_.idleCpuMs[0] < 0.001 && figures_.idleTickMs[0] == 0.0));
 
-    if (figures_.ticks && !figures_.ticks->ticks.empty()) {
-      std::vector<double> intervals;
-      double previous = figures_.ticks->pressAt;
-      for (const double tick : figures_.ticks->ticks) {
-        intervals.push_back((tick - previous) * 1000.0);
-        previous = tick;
-      }
-      const double mean = Mean(intervals);
-      const double sd = StandardDeviation(intervals);
-      const double total = (figures_.ticks->ticks.back() - figures_.ticks->pressAt) * 1000.0;
-      const auto count = static_cast<int>(intervals.size());
-      const std::string seen = " (" + std::to_string(count) + " ticks)";
-      Row("pace: mean tick interval of a run to the maximum (strace, waits that ran out)",
-          Fixed(mean, 3) + " ms" + seen, "", "", "10.00 ± 0.05 ms",
-          Verdict(count == kTicksToMaximum && std::abs(mean - kTickMs) <= 0.05));
-      Row("pace: sd of the tick interval", Fixed(sd, 3) + " ms", "", "", "≤ 0.2 ms", Verdict(sd <= 0.2));
-      Row("pace: key press to the last tick", Fixed(total, 1) + " ms", "", "", "550 ms ± 1 %",
-          Verdict(count == kTicksToMaximum && std::abs(total - 550.0) <= 5.5));
-    } else {
-      Row("pace: tick interval of a run to the maximum", "n/a", "", "", "10.00 ± 0.05 ms", "not measured");
-    }
+    PaceRows();
 
     Row("CPU for a whole run to the maximum (schedstat; utime+stime)",
         figures_.runCpuMs ? Fixed(*figures_.runCpuMs, 2) + " ms; " + Fixed(*figures_.runTickMs, 0) + " ms"
@@ -381,10 +367,51 @@ class Harness {
     }
   }
 
+  void PaceRows() {
+    std::vector<double> means;
+    std::vector<double> deviations;
+    std::vector<double> totals;
+    std::vector<int> counts;
+    for (const TickTrace& run : figures_.paceRuns) {
+      if (run.ticks.empty()) continue;
+      std::vector<double> intervals;
+      double previous = run.pressAt;
+      for (const double tick : run.ticks) {
+        intervals.push_back((tick - previous) * 1000.0);
+        previous = tick;
+      }
+      means.push_back(Mean(intervals));
+      deviations.push_back(StandardDeviation(intervals));
+      totals.push_back((run.ticks.back() - run.pressAt) * 1000.0);
+      counts.push_back(static_cast<int>(intervals.size()));
+    }
+    if (counts.empty()) {
+      Row("pace: tick interval of a run to the maximum", "n/a", "", "", "10.00 ± 0.05 ms", "not measured");
+      return;
+    }
+    const bool allTicks =
+        std::all_of(counts.begin(), counts.end(), [](int n) { return n == kTicksToMaximum; });
+    const auto [fewest, most] = std::minmax_element(counts.begin(), counts.end());
+    const std::string seen =
+        *fewest == *most ? std::to_string(*fewest) : std::to_string(*fewest) + " to " + std::to_string(*most);
+    const double mean = Median(means);
+    const double sd = Median(deviations);
+    const double total = Median(totals);
+    const std::string of = " (median of " + std::to_string(counts.size()) + " runs)";
+    Row("pace: mean tick interval of a run to the maximum, " + seen + " ticks (strace, waits that ran out)" +
+            of,
+        Fixed(mean, 3) + " ms", "", "", "10.00 ± 0.05 ms",
+        Verdict(allTicks && std::abs(mean - kTickMs) <= 0.05));
+    Row("pace: sd of the tick interval" + of, Fixed(sd, 3) + " ms", "", "", "≤ 0.2 ms", Verdict(sd <= 0.2));
+    Row("pace: key press to the last tick" + of, Fixed(total, 1) + " ms", "", "", "550 ms ± 1 %",
+        Verdict(allTicks && std::abs(total - 550.0) <= 5.5));
+  }
+
   Options options_;
   Clock::duration settle_;
   Clock::duration idle_;
   int runs_;
+  int paceRuns_;  // one preemption decides the deviation of a single run: the median of several
   XWatch watch_;
   Figures figures_;
   int failures_ = 0;
