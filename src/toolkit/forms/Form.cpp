@@ -232,7 +232,6 @@ void TForm::CreateHandle() {
   desc.closeBox = borderStyle_ != bsNone && (borderIcons_ & biSystemMenu);
   desc.icon = icon_.IsEmpty() ? nullptr : &icon_;
   handle_ = WindowSystem().CreateWindow(desc);
-  pixels_ = Framebuffer(Width(), Height());
   if (!Enabled()) WindowSystem().SetWindowEnabled(handle_, false);
   dirty_.assign(1, ClientRect());
 }
@@ -400,6 +399,8 @@ void TForm::PaintDirty() {
   // places, so painting allocates nothing once they have grown.
   painting_.swap(dirty_);
   dirty_.clear();
+  // Made at the first paint: a form that is never shown never holds its pixels.
+  if (pixels_.Width() != Width() || pixels_.Height() != Height()) pixels_ = Framebuffer(Width(), Height());
   TCanvas canvas(pixels_);
   for (const TRect& rect : painting_) {
     canvas.SetOrigin({0, 0});
