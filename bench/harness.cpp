@@ -78,6 +78,11 @@ class Harness {
 
   int Run() {
     if (!watch_.WaitForWindowManager(Clock::now() + 20s)) return Fail("no window manager on the display");
+    // One start of each first, not counted: the first exec after a build reads the files from disk.
+    if (!options_.quick) {
+      for (const int who : {0, 1})
+        WarmUp(who);
+    }
     for (int run = 0; run < runs_; ++run) {
       for (const int who : {0, 1})
         StartupAndMemory(who, run == 0);
@@ -183,6 +188,10 @@ class Harness {
     }
     watch_.Pump(Clock::now() + 300ms);
     return true;
+  }
+
+  void WarmUp(int who) {
+    if (auto running = Start(who)) Stop(*running);
   }
 
   void StartupAndMemory(int who, bool withIdle) {
