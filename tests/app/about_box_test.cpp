@@ -64,6 +64,14 @@ TEST_F(AboutBoxRoundTrip, TheMainWindowIgnoresInputWhileTheBoxIsOpen) {
   EXPECT_TRUE(AboutBox->Active());
 }
 
+TEST_F(AboutBoxRoundTrip, ClickingTheDisabledMainWindowDoesNotMakeItActive) {
+  Key('A', ssAlt);
+  Screen().UserActivate(Form1->Handle());
+  Application->ProcessMessages();
+  EXPECT_TRUE(AboutBox->Active());
+  EXPECT_EQ(Screen().ActiveWindow(), AboutBox->Handle()) << "the About box takes the activation back";
+}
+
 TEST_F(AboutBoxRoundTrip, AnAnimationGoesOnBehindTheBox) {
   Key('X', ssAlt);
   Run(50ms);

@@ -162,7 +162,14 @@ void TForm::Activate() {
 }
 
 void TForm::WindowActivated() {
-  if (Enabled()) BecomeActive(false);
+  if (Enabled()) {
+    BecomeActive(false);
+    return;
+  }
+  // A disabled window does not become active: the window that has the activation takes it back, as
+  // a box shown over this one would.
+  TForm* active = Application ? Application->ActiveForm() : nullptr;
+  if (active && active != this && active->Visible()) WindowSystem().ActivateWindow(active->Handle());
 }
 
 void TForm::BecomeActive(bool tellWindowSystem) {

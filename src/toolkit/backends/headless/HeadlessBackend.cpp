@@ -201,6 +201,11 @@ void HeadlessBackend::UserMove(WindowHandle window, TPoint outerTopLeft) {
   Post(event);
 }
 
+void HeadlessBackend::UserActivate(WindowHandle window) {
+  active_ = window;
+  Post(Event(BackendEvent::Type::Activated, window));
+}
+
 void HeadlessBackend::ChangeFrame(WindowHandle window, FrameExtents frame) {
   WindowAt(window).frame = frame;
   Post(Event(BackendEvent::Type::FrameChanged, window));

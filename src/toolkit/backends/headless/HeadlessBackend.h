@@ -73,6 +73,8 @@ class HeadlessBackend : public Backend {
   void Expose(WindowHandle window, TRect area);
   // The user drags the window to a new place.
   void UserMove(WindowHandle window, TPoint outerTopLeft);
+  // The window manager gives the window the input focus, as a click on it does.
+  void UserActivate(WindowHandle window);
   // The window manager reports the real frame of the window.
   void ChangeFrame(WindowHandle window, FrameExtents frame);
 
