@@ -34,7 +34,7 @@ class TMessageForm : public TForm {
   bool closable_;
 };
 
-struct ButtonSpec {
+struct ButtonChoice {
   const char* caption;
   int result;
 };
@@ -77,9 +77,9 @@ std::unique_ptr<TForm> CreateMessageForm(const std::string& text, const std::str
   label->SetWordWrap(true);
   label->SetCaption(text);
 
-  const std::vector<ButtonSpec> specs =
-      yesNo ? std::vector<ButtonSpec>{{"&Yes", IDYES}, {"&No", IDNO}} : std::vector<ButtonSpec>{{"OK", IDOK}};
-  const int count = static_cast<int>(specs.size());
+  const std::vector<ButtonChoice> choices = yesNo ? std::vector<ButtonChoice>{{"&Yes", IDYES}, {"&No", IDNO}}
+                                                  : std::vector<ButtonChoice>{{"OK", IDOK}};
+  const int count = static_cast<int>(choices.size());
   const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
   const int contentBottom = std::max(icon ? kMargin + kIconSize : 0, textTop + textHeight);
   const int clientWidth = std::max(textLeft + widest + kMargin, rowWidth + 2 * kMargin);
@@ -93,8 +93,8 @@ std::unique_ptr<TForm> CreateMessageForm(const std::string& text, const std::str
     auto* button = new TButton(form.get());
     button->SetParent(form.get());
     button->SetBounds(x, buttonsTop, kButtonWidth, kButtonHeight);
-    button->SetCaption(specs[i].caption);
-    button->SetModalResult(specs[i].result);
+    button->SetCaption(choices[i].caption);
+    button->SetModalResult(choices[i].result);
     button->SetTabOrder(i);
     if (i == 0) {
       button->SetDefault(true);
