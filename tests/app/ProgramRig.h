@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "support/Headless.h"
+#include "support/HeadlessProgram.h"
 #include "toolkit/forms/MessageBoxFlags.h"
 
 namespace app::test {
@@ -16,19 +17,11 @@ using namespace tk::test;
 class ProgramRig : public ::testing::Test {
  public:
   ProgramRig() {
-    Application->Initialize();
-    Application->SetTitle("Morvello");
-    Application->CreateForm(Form1);
-    Application->CreateForm(AboutBox);
     Form1->Show();
     Application->ProcessMessages();
   }
-  ~ProgramRig() override {
-    Form1 = nullptr;
-    AboutBox = nullptr;
-  }
 
-  HeadlessBackend& Screen() { return headless_.Backend(); }
+  HeadlessBackend& Screen() { return program_.Screen(); }
 
   // A key as the user types it: to the window that has the input focus.
   void Key(std::uint16_t key, TShiftState shift = 0) {
@@ -50,7 +43,7 @@ class ProgramRig : public ::testing::Test {
   const ImageData* Shown() const { return Form1->Bitmap->Picture().Image(); }
   const ImageData* Texture(TImage* holder) const { return holder->Picture().Image(); }
 
-  HeadlessApp headless_;
+  HeadlessProgram program_;
 };
 
 }  // namespace app::test

@@ -109,11 +109,9 @@ TEST_F(AboutBoxRoundTrip, ShownAgainWhereTheUserMovedItAndNeverTwice) {
 }
 
 TEST(AboutBoxPlacement, OnAScreenSmallerThanTheBoxItGoesToZero) {
-  HeadlessApp headless({200, 600});
-  Application->CreateForm(Form1);
-  Application->CreateForm(AboutBox);
+  HeadlessProgram program({200, 600});
   AboutBox->Show();
-  const auto& box = headless.Backend().Get(AboutBox->Handle());
+  const auto& box = program.Screen().Get(AboutBox->Handle());
   EXPECT_EQ(box.position.x, 0);
   EXPECT_EQ(box.position.y, (600 - (213 + box.frame.top + box.frame.bottom)) / 2);
 }

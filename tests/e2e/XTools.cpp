@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 namespace e2e {
 
@@ -41,6 +42,12 @@ long VoluntaryContextSwitches(pid_t pid) {
     }
   }
   return total;
+}
+
+long WakeupsOver(pid_t pid, std::chrono::milliseconds span) {
+  const long before = VoluntaryContextSwitches(pid);
+  std::this_thread::sleep_for(span);
+  return VoluntaryContextSwitches(pid) - before;
 }
 
 }  // namespace e2e

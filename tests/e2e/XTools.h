@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,7 @@ long Field(const std::string& text, const std::string& label);
 std::string Hex(const std::string& decimalId);
 // How often the process's threads, all of them, went to sleep of their own accord: its wake-ups.
 long VoluntaryContextSwitches(pid_t pid);
+// The process's wake-ups over `span` of its life, measured now; for a program left alone meanwhile.
+long WakeupsOver(pid_t pid, std::chrono::milliseconds span);
 
 }  // namespace e2e

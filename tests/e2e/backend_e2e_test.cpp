@@ -260,10 +260,7 @@ TEST_F(SdlBackendOnX, AnIdleProgramDoesNotWakeUp) {
   // Let the start-up settle: the main window is active once the window manager is done with it.
   ASSERT_TRUE(session_->WaitForLine("Activated 'E2E Main'")) << session_->Transcript();
   std::this_thread::sleep_for(500ms);
-  const pid_t pid = session_->Program().Pid();
-  const long before = VoluntaryContextSwitches(pid);
-  std::this_thread::sleep_for(5s);
-  const long wakeups = VoluntaryContextSwitches(pid) - before;
+  const long wakeups = WakeupsOver(session_->Program().Pid(), 5s);
   RecordProperty("idle_wakeups_in_5s", static_cast<int>(wakeups));
   std::printf("wake-ups over 5 idle seconds: %ld\n", wakeups);
   EXPECT_LE(wakeups, 2) << "the loop wakes up while idle";

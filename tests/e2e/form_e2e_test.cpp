@@ -9,6 +9,7 @@
 
 #include "DriverSession.h"
 #include "E2eForm.h"
+#include "ScreenCompare.h"
 #include "XTools.h"
 #include "XwdImage.h"
 #include "support/Headless.h"
@@ -99,31 +100,7 @@ TEST_F(FormOnX, WindowHasTheCaptionClientSizeIconAndIsCentredWithItsFrame) {
 TEST_F(FormOnX, ScreenshotEqualsTheHeadlessCapture) {
   const tk::Framebuffer expected = HeadlessCapture();
   ASSERT_EQ(expected.Width(), kWidth);
-  std::string mismatch;
-  const bool equal = XSession::WaitFor([&] {
-    const ToolResult dump = X().Tool({"xwd", "-silent", "-id", id_});
-    if (dump.exitCode != 0) return false;
-    const XwdImage shot = ParseXwd(dump.output);
-    if (shot.width != expected.Width() || shot.height != expected.Height()) {
-      mismatch = "size " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
-      return false;
-    }
-    int differing = 0;
-    for (int y = 0; y < shot.height; ++y) {
-      for (int x = 0; x < shot.width; ++x) {
-        if (shot.Pixel(x, y) == expected.Pixel(x, y)) continue;
-        if (differing++ == 0) {
-          char text[96];
-          std::snprintf(text, sizeof text, "first difference at %d,%d: screen %06X, headless %06X", x, y,
-                        shot.Pixel(x, y), expected.Pixel(x, y));
-          mismatch = text;
-        }
-      }
-    }
-    mismatch += ", " + std::to_string(differing) + " pixels differ";
-    return differing == 0;
-  });
-  EXPECT_TRUE(equal) << mismatch;
+  EXPECT_EQ(ScreenDifference(X(), id_, expected), "");
 }
 
 TEST_F(FormOnX, ClicksReachTheButtonUnderThePointer) {
@@ -170,10 +147,7 @@ TEST_F(FormOnX, AnIdleFormDoesNotWakeUp) {
   // The form is settled once the window manager has centred it with its frame.
   ASSERT_TRUE(XSession::WaitFor([&] { return Field(Geometry(), "Absolute upper-left X:") > 0; }));
   std::this_thread::sleep_for(500ms);
-  const pid_t pid = session_->Program().Pid();
-  const long before = VoluntaryContextSwitches(pid);
-  std::this_thread::sleep_for(5s);
-  const long wakeups = VoluntaryContextSwitches(pid) - before;
+  const long wakeups = WakeupsOver(session_->Program().Pid(), 5s);
   RecordProperty("idle_wakeups_in_5s", static_cast<int>(wakeups));
   std::printf("wake-ups of the idle form over 5 s: %ld\n", wakeups);
   EXPECT_LE(wakeups, 2) << "the message loop wakes up while idle";

@@ -3,15 +3,16 @@
 // animation back home, the About box opened and closed, and Alt+C ending the program.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 
 #include "DriverSession.h"
+#include "ScreenCompare.h"
 #include "XTools.h"
 #include "XwdImage.h"
 #include "app/Unit1.h"
 #include "app/Unit2.h"
 #include "support/Headless.h"
+#include "support/HeadlessProgram.h"
 
 namespace e2e {
 namespace {
@@ -19,19 +20,12 @@ namespace {
 using namespace std::chrono_literals;
 
 // What the headless backend shows of a window after `steps`, for the program started as its shell does.
-tk::Framebuffer HeadlessCapture(const std::function<tk::TForm*(tk::test::HeadlessApp&)>& steps) {
-  tk::test::HeadlessApp host({1024, 768});
-  tk::Application->Initialize();
-  tk::Application->SetTitle("Morvello");
-  tk::Application->CreateForm(Form1);
-  tk::Application->CreateForm(AboutBox);
+tk::Framebuffer HeadlessCapture(const std::function<tk::TForm*(tk::HeadlessBackend&)>& steps) {
+  app::test::HeadlessProgram program;
   Form1->Show();
   tk::Application->ProcessMessages();
-  tk::TForm* form = steps(host);
-  tk::Framebuffer pixels = host.Backend().Get(form->Handle()).pixels;
-  Form1 = nullptr;
-  AboutBox = nullptr;
-  return pixels;
+  tk::TForm* form = steps(program.Screen());
+  return program.Screen().Get(form->Handle()).pixels;
 }
 
 class ProgramOnX : public ::testing::Test {
@@ -50,56 +44,28 @@ class ProgramOnX : public ::testing::Test {
   void Keys(const std::string& keys) {
     ASSERT_EQ(X().Tool({"xdotool", "key", "--delay", "30", keys}).exitCode, 0) << keys;
   }
-  // Waits until the window shows exactly `expected`; the first difference otherwise.
-  std::string ShowsExactly(const std::string& id, const tk::Framebuffer& expected) {
-    std::string mismatch = "no screenshot";
-    XSession::WaitFor(
-        [&] {
-          const ToolResult dump = X().Tool({"xwd", "-silent", "-id", id});
-          if (dump.exitCode != 0) return false;
-          const XwdImage shot = ParseXwd(dump.output);
-          if (shot.width != expected.Width() || shot.height != expected.Height()) {
-            mismatch = "size " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
-            return false;
-          }
-          for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x)
-              if (shot.Pixel(x, y) != expected.Pixel(x, y)) {
-                char text[96];
-                std::snprintf(text, sizeof text, "first difference at %d,%d: screen %06X, headless %06X", x,
-                              y, shot.Pixel(x, y), expected.Pixel(x, y));
-                mismatch = text;
-                return false;
-              }
-          mismatch.clear();
-          return true;
-        },
-        15s);
-    return mismatch;
-  }
-
   std::unique_ptr<DriverSession> session_;
   std::string main_;
 };
 
 TEST_F(ProgramOnX, RunToTheMaximumThenYesTakesItHomeAndAltCEndsIt) {
-  const tk::Framebuffer home = HeadlessCapture([](tk::test::HeadlessApp&) { return Form1; });
-  const tk::Framebuffer largest = HeadlessCapture([](tk::test::HeadlessApp& host) {
-    host.Backend().PressKey(Form1->Handle(), 'X', tk::ssAlt);
-    tk::test::RunFor(host.Backend(), 1s);
+  const tk::Framebuffer home = HeadlessCapture([](tk::HeadlessBackend&) { return Form1; });
+  const tk::Framebuffer largest = HeadlessCapture([](tk::HeadlessBackend& screen) {
+    screen.PressKey(Form1->Handle(), 'X', tk::ssAlt);
+    tk::test::RunFor(screen, 1s);
     return Form1;
   });
-  EXPECT_EQ(ShowsExactly(main_, home), "") << "the first showing";
+  EXPECT_EQ(ScreenDifference(X(), main_, home), "") << "the first showing";
 
   Keys("alt+x");
-  EXPECT_EQ(ShowsExactly(main_, largest), "") << "the run to the maximum";
+  EXPECT_EQ(ScreenDifference(X(), main_, largest), "") << "the run to the maximum";
 
   Keys("alt+m");
   const auto question = X().FindWindow("Stretch Error");
   ASSERT_TRUE(question) << "the limit question never showed\n" << session_->Transcript();
   ASSERT_TRUE(X().Activate(*question));
   Keys("Return");
-  EXPECT_EQ(ShowsExactly(main_, home), "") << "Yes takes the image back to its home size";
+  EXPECT_EQ(ScreenDifference(X(), main_, home), "") << "Yes takes the image back to its home size";
 
   ASSERT_TRUE(X().Activate(main_));
   Keys("alt+c");
@@ -107,15 +73,15 @@ TEST_F(ProgramOnX, RunToTheMaximumThenYesTakesItHomeAndAltCEndsIt) {
 }
 
 TEST_F(ProgramOnX, AltAOpensTheAboutBoxAndEnterClosesIt) {
-  const tk::Framebuffer about = HeadlessCapture([](tk::test::HeadlessApp& host) {
-    host.Backend().PressKey(Form1->Handle(), 'A', tk::ssAlt);
+  const tk::Framebuffer about = HeadlessCapture([](tk::HeadlessBackend& screen) {
+    screen.PressKey(Form1->Handle(), 'A', tk::ssAlt);
     tk::Application->ProcessMessages();
     return AboutBox;
   });
   Keys("alt+a");
   const auto box = X().FindWindow("About Morvello");
   ASSERT_TRUE(box) << "the About box never showed\n" << session_->Transcript();
-  EXPECT_EQ(ShowsExactly(*box, about), "");
+  EXPECT_EQ(ScreenDifference(X(), *box, about), "");
 
   ASSERT_TRUE(X().Activate(*box));
   Keys("Return");

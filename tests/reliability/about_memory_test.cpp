@@ -6,7 +6,7 @@
 #include <iostream>
 #include <new>
 
-#include "HeadlessProgram.h"
+#include "support/HeadlessProgram.h"
 
 // Every allocation of this test binary is counted, so that a test can tell what stays allocated. Kept out of
 // line: the compiler would otherwise pair the malloc and free inside them with new and delete.
@@ -56,6 +56,8 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 }
 
 namespace reliability {
+
+using app::test::HeadlessProgram;
 namespace {
 
 using tk::Application;

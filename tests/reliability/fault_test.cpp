@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessProgram.h"
+#include "support/HeadlessProgram.h"
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/core/Resources.h"
 #include "toolkit/forms/MessageBoxFlags.h"
 
 namespace reliability {
+
+using app::test::HeadlessProgram;
 namespace {
 
 using namespace std::chrono_literals;

@@ -13,10 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "HeadlessProgram.h"
+#include "support/HeadlessProgram.h"
 #include "toolkit/controls/DropDownList.h"
 
 namespace reliability {
+
+using app::test::HeadlessProgram;
 namespace {
 
 using namespace std::chrono_literals;

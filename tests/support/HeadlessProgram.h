@@ -8,13 +8,14 @@
 #include "support/Headless.h"
 #include "toolkit/forms/Application.h"
 
-namespace reliability {
+namespace app::test {
 
 // The program as its shell builds it (title, the main window, then the About box) over a headless screen.
 // `Application`, `Form1` and `AboutBox` point at it while it lives.
 class HeadlessProgram {
  public:
-  HeadlessProgram() : app_(std::make_unique<tk::test::HeadlessApp>()) {
+  explicit HeadlessProgram(tk::TSize screen = {1024, 768})
+      : app_(std::make_unique<tk::test::HeadlessApp>(screen)) {
     tk::Application->Initialize();
     tk::Application->SetTitle("Morvello");
     tk::Application->CreateForm(Form1);
@@ -51,4 +52,4 @@ class HeadlessProgram {
   std::unique_ptr<tk::test::HeadlessApp> app_;
 };
 
-}  // namespace reliability
+}  // namespace app::test

@@ -1,0 +1,39 @@
+#include "ScreenCompare.h"
+
+#include <cstdio>
+
+namespace e2e {
+
+std::string Difference(const XwdImage& shot, const tk::Framebuffer& expected) {
+  if (shot.width != expected.Width() || shot.height != expected.Height())
+    return "size " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.Pixel(x, y) == expected.Pixel(x, y)) continue;
+      if (differing++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "first difference at %d,%d: screen %06X, headless %06X", x, y,
+                      shot.Pixel(x, y), expected.Pixel(x, y));
+        first = text;
+      }
+    }
+  return differing == 0 ? std::string() : first + ", " + std::to_string(differing) + " pixels differ";
+}
+
+std::string ScreenDifference(const XSession& x, const std::string& windowId, const tk::Framebuffer& expected,
+                             std::chrono::milliseconds timeout) {
+  std::string difference = "no screenshot";
+  XSession::WaitFor(
+      [&] {
+        const ToolResult dump = x.Tool({"xwd", "-silent", "-id", windowId});
+        if (dump.exitCode != 0) return false;
+        difference = Difference(ParseXwd(dump.output), expected);
+        return difference.empty();
+      },
+      timeout);
+  return difference;
+}
+
+}  // namespace e2e
