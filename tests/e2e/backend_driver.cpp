@@ -31,12 +31,16 @@ const char* TypeName(BackendEvent::Type type) {
       return "Expose";
     case BackendEvent::Type::Activated:
       return "Activated";
+    case BackendEvent::Type::Deactivated:
+      return "Deactivated";
     case BackendEvent::Type::Moved:
       return "Moved";
     case BackendEvent::Type::FrameChanged:
       return "FrameChanged";
     case BackendEvent::Type::Quit:
       return "Quit";
+    case BackendEvent::Type::SourceReady:
+      return "SourceReady";
   }
   return "?";
 }

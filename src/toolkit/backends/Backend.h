@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toolkit/backends/Keys.h"
+#include "toolkit/backends/WaitSource.h"
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/Geometry.h"
 #include "toolkit/graphics/ImageData.h"
@@ -14,7 +15,6 @@
 namespace tk {
 
 using WindowHandle = std::uint32_t;          // 0 is no window
-using TimePoint = std::chrono::nanoseconds;  // on the backend's monotonic clock
 
 enum class WindowKind : std::uint8_t {
   Main,        // stands for the program on the taskbar
@@ -53,9 +53,11 @@ struct BackendEvent {
     CloseRequest,  // close box, Alt+F4, the taskbar's Close
     Expose,        // `area` needs repainting
     Activated,     // the window manager gave the window the input focus
+    Deactivated,   // the window lost the input focus to another window, ours or not
     Moved,         // the user moved the window; `x`, `y` is its outer top-left
     FrameChanged,  // the window's frame extents became known or changed
     Quit,          // the session asks the program to end
+    SourceReady,   // `source` is ready: its descriptor or its deadline
   };
   Type type = Type::Quit;
   WindowHandle window = 0;
@@ -65,6 +67,7 @@ struct BackendEvent {
   std::uint16_t key = 0;  // a vk code
   TShiftState shift = 0;
   TRect area;
+  WaitSource* source = nullptr;
 };
 
 // Everything the toolkit needs of a window system: small enough that a Win32 window procedure, SDL or
@@ -95,6 +98,11 @@ class Backend {
   // ever). Sleeps meanwhile; never wakes up on its own.
   virtual std::optional<BackendEvent> WaitEvent(std::optional<TimePoint> deadline) = 0;
   virtual TimePoint Now() = 0;
+
+  // Wait sources: WaitEvent also ends with a SourceReady event when a source is ready. False where the
+  // backend cannot wait on descriptors; the source then never becomes ready.
+  virtual bool AddWaitSource(WaitSource&) { return false; }
+  virtual void RemoveWaitSource(WaitSource&) {}
 };
 
 }  // namespace tk

@@ -123,6 +123,16 @@ void TApplication::Dispatch(const BackendEvent& event) {
     Terminate();
     return;
   }
+  if (event.type == Type::SourceReady) {
+    try {
+      event.source->Dispatch();
+    } catch (const EBackendFailure&) {
+      throw;
+    } catch (const std::exception& e) {
+      HandleException(e);
+    }
+    return;
+  }
   TForm* form = FindForm(event.window);
   if (!form) return;
   try {
@@ -158,7 +168,9 @@ void TApplication::Dispatch(const BackendEvent& event) {
       case Type::FrameChanged:
         form->FrameChanged();
         break;
+      case Type::Deactivated:
       case Type::Quit:
+      case Type::SourceReady:
         break;
     }
   } catch (const EBackendFailure&) {
