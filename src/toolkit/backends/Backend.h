@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,7 +15,7 @@
 
 namespace tk {
 
-using WindowHandle = std::uint32_t;          // 0 is no window
+using WindowHandle = std::uint32_t;  // 0 is no window
 
 enum class WindowKind : std::uint8_t {
   Main,        // stands for the program on the taskbar
@@ -103,6 +104,16 @@ class Backend {
   // backend cannot wait on descriptors; the source then never becomes ready.
   virtual bool AddWaitSource(WaitSource&) { return false; }
   virtual void RemoveWaitSource(WaitSource&) {}
+
+  // Loops of the window system's own (a window being moved by its caption, its window menu open) keep
+  // the thread from WaitEvent. A backend that has them calls the work meanwhile: it runs the timer ticks
+  // that are due and paints, takes no input, and returns the next deadline.
+  using NestedLoopWork = std::function<std::optional<TimePoint>()>;
+  virtual void SetNestedLoopWork(NestedLoopWork) {}
+
+  // A failure of the window system that ends the program. Where a program's error output reaches no
+  // one, the backend shows it in the system's own box.
+  virtual void ReportFailure(const std::string& /*caption*/, const std::string& /*text*/) {}
 };
 
 }  // namespace tk

@@ -1,0 +1,424 @@
+#include "toolkit/backends/win32/Win32Backend.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <windowsx.h>
+// windows.h names its A and W functions through macros that would rename the backend's own methods.
+#undef CreateWindow
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "toolkit/backends/win32/DeadlineWait.h"
+#include "toolkit/backends/win32/KeyMessage.h"
+#include "toolkit/backends/win32/WideText.h"
+#include "toolkit/backends/win32/WindowIcon.h"
+#include "toolkit/backends/win32/WindowStyle.h"
+#include "toolkit/core/Exception.h"
+
+namespace tk {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"MorvelloForm";
+// The timer that runs the toolkit's due work while the system moves a window or shows its menu.
+constexpr UINT_PTR kNestedLoopTimer = 1;
+
+EBackendFailure SystemFailure(const std::string& what) {
+  return EBackendFailure(what + ": " + win32::SystemMessage(GetLastError()));
+}
+
+TShiftState HeldShiftState() {
+  TShiftState state = 0;
+  if (GetKeyState(VK_SHIFT) < 0) state |= ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) state |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) state |= ssAlt;
+  return state;
+}
+
+class Win32Backend final : public Backend {
+ public:
+  Win32Backend() : instance_(GetModuleHandleW(nullptr)) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &Win32Backend::WindowProc;
+    windowClass.cbWndExtra = sizeof(Win32Backend*);
+    windowClass.hInstance = instance_;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kWindowClass;
+    if (!RegisterClassExW(&windowClass)) throw SystemFailure("Cannot register the window class");
+  }
+
+  ~Win32Backend() override {
+    // Owned windows were made after their owners: take them down first.
+    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+      ::DestroyWindow(it->second.hwnd);
+    UnregisterClassW(kWindowClass, instance_);
+  }
+
+  TSize ScreenSize() override {
+    const TSize size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (size.width <= 0 || size.height <= 0) throw EBackendFailure("Cannot read the screen size");
+    return size;
+  }
+
+  WindowHandle CreateWindow(const WindowDesc& desc) override {
+    const win32::WindowStyle style = win32::StyleFor(desc);
+    const FrameExtents frame = win32::FrameFor(style);
+    HWND owner = desc.owner ? Find(desc.owner).hwnd : nullptr;
+    const WindowHandle handle = ++lastHandle_;
+    Window& w = windows_[handle];
+    w.frame = frame;
+    CreateParams params{this, handle};
+    w.hwnd =
+        CreateWindowExW(style.exStyle, kWindowClass, win32::Widen(desc.title).c_str(), style.style,
+                        CW_USEDEFAULT, CW_USEDEFAULT, desc.clientWidth + frame.left + frame.right,
+                        desc.clientHeight + frame.top + frame.bottom, owner, nullptr, instance_, &params);
+    if (!w.hwnd) {
+      const EBackendFailure failure = SystemFailure("Cannot create the window \"" + desc.title + "\"");
+      windows_.erase(handle);
+      throw failure;
+    }
+    w.main = desc.kind == WindowKind::Main;
+    if (desc.icon && !desc.icon->IsEmpty()) {
+      w.icon = std::make_unique<win32::WindowIcon>(*desc.icon);
+      const auto icon = reinterpret_cast<LPARAM>(w.icon->Handle());
+      SendMessageW(w.hwnd, WM_SETICON, ICON_BIG, icon);
+      SendMessageW(w.hwnd, WM_SETICON, ICON_SMALL, icon);
+    }
+    return handle;
+  }
+
+  void DestroyWindow(WindowHandle window) override {
+    ::DestroyWindow(Find(window).hwnd);
+    windows_.erase(window);
+    std::erase_if(pending_, [window](const BackendEvent& e) { return e.window == window; });
+  }
+
+  void ShowWindow(WindowHandle window) override {
+    Window& w = Find(window);
+    // The main window's first showing takes the start request (minimized, maximized) that the system
+    // passes to the program; the system applies it to the first ShowWindow of the process.
+    ::ShowWindow(w.hwnd, w.main ? SW_SHOWNORMAL : SW_SHOW);
+  }
+
+  void HideWindow(WindowHandle window) override { ::ShowWindow(Find(window).hwnd, SW_HIDE); }
+
+  void ActivateWindow(WindowHandle window) override {
+    HWND hwnd = Find(window).hwnd;
+    // A window left minimized by the start request stays so until the user restores it.
+    if (IsIconic(hwnd)) return;
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+  }
+
+  void SetWindowEnabled(WindowHandle window, bool enabled) override {
+    EnableWindow(Find(window).hwnd, enabled ? TRUE : FALSE);
+  }
+
+  void SetWindowTitle(WindowHandle window, const std::string& title) override {
+    SetWindowTextW(Find(window).hwnd, win32::Widen(title).c_str());
+  }
+
+  void MoveWindow(WindowHandle window, TPoint outerTopLeft) override {
+    Window& w = Find(window);
+    w.lastOuter = outerTopLeft;
+    if (IsIconic(w.hwnd)) {
+      // A minimized window is placed where it will be restored.
+      WINDOWPLACEMENT placement{};
+      placement.length = sizeof placement;
+      GetWindowPlacement(w.hwnd, &placement);
+      RECT& r = placement.rcNormalPosition;
+      OffsetRect(&r, outerTopLeft.x - r.left, outerTopLeft.y - r.top);
+      SetWindowPlacement(w.hwnd, &placement);
+      return;
+    }
+    SetWindowPos(w.hwnd, nullptr, outerTopLeft.x, outerTopLeft.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  TPoint WindowPosition(WindowHandle window) override {
+    RECT r;
+    if (!GetWindowRect(Find(window).hwnd, &r)) throw SystemFailure("Cannot read a window's place");
+    return {static_cast<int>(r.left), static_cast<int>(r.top)};
+  }
+
+  FrameExtents WindowFrame(WindowHandle window) override { return Find(window).frame; }
+
+  void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override {
+    Window& w = Find(window);
+    w.pixels = &pixels;
+    HDC dc = GetDC(w.hwnd);
+    if (!dc) throw SystemFailure("Cannot draw into the window");
+    for (const TRect& r : dirty)
+      Blit(dc, pixels, r);
+    ReleaseDC(w.hwnd, dc);
+  }
+
+  std::optional<BackendEvent> WaitEvent(std::optional<TimePoint> deadline) override {
+    for (;;) {
+      if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+      if (!pending_.empty()) {
+        const BackendEvent event = pending_.front();
+        pending_.pop_front();
+        return event;
+      }
+      MSG msg;
+      if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+          Push(BackendEvent::Type::Quit, 0);
+          continue;
+        }
+        // For WM_SYSCHAR, which the window menu's Alt+Space comes as.
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        continue;
+      }
+      if (deadline && Now() >= *deadline) return std::nullopt;
+      wait_.Wait(deadline);
+    }
+  }
+
+  TimePoint Now() override { return win32::DeadlineWait::Now(); }
+
+  void SetNestedLoopWork(NestedLoopWork work) override { nestedLoopWork_ = std::move(work); }
+
+  void ReportFailure(const std::string& caption, const std::string& text) override {
+    ShowSystemErrorBox(caption, text);
+  }
+
+ private:
+  // What the window procedure needs from the first message on.
+  struct CreateParams {
+    Win32Backend* backend;
+    WindowHandle handle;
+  };
+
+  struct Window {
+    HWND hwnd = nullptr;
+    bool main = false;
+    FrameExtents frame;
+    std::unique_ptr<win32::WindowIcon> icon;
+    const Framebuffer* pixels = nullptr;  // the form's, last presented; WM_PAINT copies from it
+    std::optional<TPoint> lastOuter;      // so that the window's own moves are not reported as the user's
+  };
+
+  // Client pixels reach the screen here, and only here.
+  static void Blit(HDC dc, const Framebuffer& pixels, const TRect& rect) {
+    const TRect r = rect.Intersect(pixels.Bounds());
+    if (r.IsEmpty()) return;
+    // The framebuffer is a top-down 32-bit DIB already; the rectangle's rows are handed over as an image
+    // of their own, so that no bottom-up row arithmetic is involved.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.Width();
+    info.bmiHeader.biHeight = -r.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.Width()), static_cast<DWORD>(r.Height()),
+                      r.left, 0, 0, static_cast<UINT>(r.Height()), pixels.Row(r.top), &info, DIB_RGB_COLORS);
+  }
+
+  // Input coordinates become client pixels here, and only here.
+  static TPoint ClientPoint(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+  Window& Find(WindowHandle handle) {
+    const auto it = windows_.find(handle);
+    if (it == windows_.end()) throw Exception("No window with handle " + std::to_string(handle));
+    return it->second;
+  }
+
+  BackendEvent& Push(BackendEvent::Type type, WindowHandle window) {
+    BackendEvent& event = pending_.emplace_back();
+    event.type = type;
+    event.window = window;
+    return event;
+  }
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      const auto* params =
+          static_cast<const CreateParams*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+      SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(params->backend));
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(params->handle));
+    }
+    auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(hwnd, 0));
+    const auto handle = static_cast<WindowHandle>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self || !handle) return DefWindowProcW(hwnd, message, wParam, lParam);
+    // No exception may cross the system's frames: it is kept and raised again from WaitEvent.
+    try {
+      return self->Handle(hwnd, handle, message, wParam, lParam);
+    } catch (...) {
+      if (!self->failure_) self->failure_ = std::current_exception();
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+  }
+
+  LRESULT Handle(HWND hwnd, WindowHandle handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    using Type = BackendEvent::Type;
+    switch (message) {
+      case WM_ERASEBKGND:
+        return 1;  // every pixel comes from the framebuffer
+      case WM_PAINT:
+        Paint(hwnd, handle);
+        return 0;
+      case WM_CLOSE:
+        // The close box, Alt+F4, the window menu and the taskbar's Close; the toolkit decides.
+        Push(Type::CloseRequest, handle);
+        return 0;
+      case WM_ACTIVATE:
+        Push(LOWORD(wParam) == WA_INACTIVE ? Type::Deactivated : Type::Activated, handle);
+        break;  // the default gives the window the keyboard focus
+      case WM_WINDOWPOSCHANGED:
+        Moved(hwnd, handle);
+        break;
+      case WM_ENTERSIZEMOVE:
+      case WM_ENTERMENULOOP:
+        inNestedLoop_ = true;
+        RunNestedLoopWork(hwnd);
+        return 0;
+      case WM_EXITSIZEMOVE:
+      case WM_EXITMENULOOP:
+        inNestedLoop_ = false;
+        KillTimer(hwnd, kNestedLoopTimer);
+        return 0;
+      case WM_TIMER:
+        if (wParam != kNestedLoopTimer) break;
+        if (inNestedLoop_) RunNestedLoopWork(hwnd);
+        return 0;
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+        SetCapture(hwnd);
+        PushMouse(Type::MouseDown, handle, message, wParam, lParam);
+        return 0;
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP:
+      case WM_MBUTTONUP:
+        if (!(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
+        PushMouse(Type::MouseUp, handle, message, wParam, lParam);
+        return 0;
+      case WM_MOUSEMOVE:
+        PushMouse(Type::MouseMove, handle, message, wParam, lParam);
+        return 0;
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP:
+      case WM_SYSCHAR: {
+        const win32::KeyRoute route = win32::RouteKeyMessage(message, wParam, lParam, HeldShiftState());
+        if (route.event) {
+          BackendEvent& event = Push(*route.event, handle);
+          event.key = route.key;
+          event.shift = route.shift;
+        }
+        if (route.systemDefault) break;
+        return 0;
+      }
+      case WM_QUERYENDSESSION:
+        return TRUE;
+      case WM_ENDSESSION:
+        if (wParam) Push(Type::Quit, 0);
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+
+  void Paint(HWND hwnd, WindowHandle handle) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    const auto it = windows_.find(handle);
+    const TRect area{static_cast<int>(paint.rcPaint.left), static_cast<int>(paint.rcPaint.top),
+                     static_cast<int>(paint.rcPaint.right), static_cast<int>(paint.rcPaint.bottom)};
+    if (it != windows_.end() && it->second.pixels) {
+      Blit(dc, *it->second.pixels, area);
+    } else if (!area.IsEmpty()) {
+      // Nothing presented yet: the toolkit paints it.
+      Push(BackendEvent::Type::Expose, handle).area = area;
+    }
+    EndPaint(hwnd, &paint);
+  }
+
+  void Moved(HWND hwnd, WindowHandle handle) {
+    const auto it = windows_.find(handle);
+    RECT r;
+    if (it == windows_.end() || IsIconic(hwnd) || !GetWindowRect(hwnd, &r)) return;
+    const TPoint outer{static_cast<int>(r.left), static_cast<int>(r.top)};
+    if (it->second.lastOuter == outer) return;
+    it->second.lastOuter = outer;
+    BackendEvent& event = Push(BackendEvent::Type::Moved, handle);
+    event.x = outer.x;
+    event.y = outer.y;
+  }
+
+  void PushMouse(BackendEvent::Type type, WindowHandle handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    BackendEvent& event = Push(type, handle);
+    const TPoint p = ClientPoint(lParam);
+    event.x = p.x;
+    event.y = p.y;
+    switch (message) {
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP:
+        event.button = TMouseButton::mbRight;
+        break;
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONUP:
+        event.button = TMouseButton::mbMiddle;
+        break;
+      default:
+        event.button = TMouseButton::mbLeft;
+        break;
+    }
+    TShiftState shift = 0;
+    if (wParam & MK_SHIFT) shift |= ssShift;
+    if (wParam & MK_CONTROL) shift |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    event.shift = shift;
+  }
+
+  // Runs the ticks that are due and paints, then asks to be called again at the next deadline.
+  void RunNestedLoopWork(HWND hwnd) {
+    if (!nestedLoopWork_ || failure_) return;
+    const std::optional<TimePoint> next = nestedLoopWork_();
+    if (!next) {
+      KillTimer(hwnd, kNestedLoopTimer);
+      return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Now()).count();
+    const UINT ms = static_cast<UINT>(std::clamp<long long>(wait, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    SetTimer(hwnd, kNestedLoopTimer, ms, nullptr);
+  }
+
+  HINSTANCE instance_;
+  win32::DeadlineWait wait_;
+  std::map<WindowHandle, Window> windows_;  // handles grow in creation order
+  WindowHandle lastHandle_ = 0;
+  std::deque<BackendEvent> pending_;
+  NestedLoopWork nestedLoopWork_;
+  bool inNestedLoop_ = false;
+  std::exception_ptr failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateWin32Backend() {
+  return std::make_unique<Win32Backend>();
+}
+
+void ShowSystemErrorBox(const std::string& caption, const std::string& text) {
+  MessageBoxW(nullptr, win32::Widen(text).c_str(), win32::Widen(caption).c_str(),
+              MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+}  // namespace tk

@@ -1,0 +1,36 @@
+#include "toolkit/backends/win32/WindowStyle.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "toolkit/backends/win32/WideText.h"
+#include "toolkit/core/Exception.h"
+
+namespace tk::win32 {
+
+WindowStyle StyleFor(const WindowDesc& desc) {
+  WindowStyle s;
+  s.style = WS_CAPTION | WS_CLIPCHILDREN;
+  if (desc.closeBox) s.style |= WS_SYSMENU;
+  if (desc.minimizeBox) s.style |= WS_MINIMIZEBOX;
+  if (desc.maximizeBox) s.style |= WS_MAXIMIZEBOX;
+  if (desc.kind == WindowKind::Main) {
+    s.style |= WS_OVERLAPPED;
+    s.exStyle = WS_EX_APPWINDOW;
+  } else {
+    s.style |= WS_POPUP;
+    // A dialog frame, and no icon in the caption.
+    s.exStyle = WS_EX_DLGMODALFRAME;
+  }
+  return s;
+}
+
+FrameExtents FrameFor(const WindowStyle& style) {
+  RECT r{0, 0, 0, 0};
+  if (!AdjustWindowRectEx(&r, style.style, FALSE, style.exStyle))
+    throw EBackendFailure("Cannot measure a window frame: " + SystemMessage(GetLastError()));
+  return {static_cast<int>(-r.left), static_cast<int>(-r.top), static_cast<int>(r.right),
+          static_cast<int>(r.bottom)};
+}
+
+}  // namespace tk::win32

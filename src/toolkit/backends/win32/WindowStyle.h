@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/backends/Backend.h"
+
+namespace tk::win32 {
+
+struct WindowStyle {
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+};
+
+// A fixed-size window: a caption and a thin frame for the main window, a dialog frame for the others,
+// which are owned and so have no taskbar button. The boxes the description leaves out are left out of
+// the caption, and the window menu greys their commands.
+WindowStyle StyleFor(const WindowDesc& desc);
+
+// The frame around a client area for the style, as the system draws it.
+FrameExtents FrameFor(const WindowStyle& style);
+
+}  // namespace tk::win32
