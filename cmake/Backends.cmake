@@ -2,6 +2,10 @@
 # looked for) only when its option is on. `toolkit_native` is the one the program runs on: the first
 # enabled backend of the platform's preference order.
 set(MORVELLO_NATIVE_BACKEND "")
+if(MORVELLO_BACKEND_WIN32)
+  add_subdirectory(src/toolkit/backends/win32)
+  set(MORVELLO_NATIVE_BACKEND win32)
+endif()
 if(MORVELLO_BACKEND_SDL)
   add_subdirectory(src/toolkit/backends/sdl)
   if(NOT MORVELLO_NATIVE_BACKEND)

@@ -1,10 +1,10 @@
 #include "toolkit/forms/Application.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "toolkit/core/Exception.h"
+#include "toolkit/core/ProgramName.h"
 #include "toolkit/forms/MessageBoxFlags.h"
 #include "toolkit/forms/MessageForm.h"
 #include "toolkit/forms/Timer.h"
@@ -17,12 +17,14 @@ std::function<void()> InitProc;
 TApplication::TApplication(std::unique_ptr<tk::Backend> backend)
     : TComponent(nullptr),
       backend_(std::move(backend)),
-      title_(program_invocation_short_name),
+      title_(ProgramName()),
       messageFormFactory_(CreateMessageForm) {
   Application = this;
+  backend_->SetNestedLoopWork([this] { return RunDueWork(); });
 }
 
 TApplication::~TApplication() {
+  backend_->SetNestedLoopWork(nullptr);
   ExitSteps();
   if (Application == this) Application = nullptr;
 }
@@ -83,6 +85,17 @@ bool TApplication::ProcessMessage() {
     return true;
   }
   return false;
+}
+
+std::optional<TimePoint> TApplication::RunDueWork() {
+  while (!terminated_) {
+    if (PaintForms()) continue;
+    timers_.Post(backend_->Now());
+    TTimer* timer = timers_.TakePending();
+    if (!timer) break;
+    DispatchTick(*timer);
+  }
+  return timers_.NextDeadline();
 }
 
 std::optional<BackendEvent> TApplication::PollInput() {
@@ -264,11 +277,14 @@ int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> progr
   } catch (const std::exception& e) {
     exitCode = 1;
     std::fprintf(stderr, "%s\n", e.what());
-    if (!dynamic_cast<const EBackendFailure*>(&e)) {
+    if (dynamic_cast<const EBackendFailure*>(&e)) {
+      application.WindowSystem().ReportFailure(application.Title(), e.what());
+    } else {
       try {
         application.HandleException(e);
       } catch (const std::exception&) {
-        // The report on stderr stands; the box could not be shown.
+        // Our own box could not be shown; the system's may.
+        application.WindowSystem().ReportFailure(application.Title(), ErrorBoxText(e.what()));
       }
     }
   }

@@ -87,6 +87,9 @@ class TApplication : public TComponent {
   void Idle();
   void Dispatch(const BackendEvent& event);
   void DispatchTick(TTimer& timer);
+  // The paints and ticks that are due, without input, for the window system's own loops; returns the
+  // next deadline.
+  std::optional<TimePoint> RunDueWork();
   bool PaintForms();
   std::optional<BackendEvent> PollInput();
   void ExitSteps();

@@ -275,6 +275,12 @@ class Win32Backend final : public Backend {
         // The close box, Alt+F4, the window menu and the taskbar's Close; the toolkit decides.
         Push(Type::CloseRequest, handle);
         return 0;
+      case WM_SYSCOMMAND:
+        // The taskbar's Close comes as this command, also to a disabled window, for which the default
+        // handling would drop it; no input reaches a disabled window, so nothing else sends it one.
+        if ((wParam & 0xFFF0) != SC_CLOSE) break;
+        Push(Type::CloseRequest, handle);
+        return 0;
       case WM_ACTIVATE:
         Push(LOWORD(wParam) == WA_INACTIVE ? Type::Deactivated : Type::Activated, handle);
         break;  // the default gives the window the keyboard focus
