@@ -1,0 +1,59 @@
+#include "WineSession.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+// The settings of tests/wine/wine-env.sh, which the scripts share.
+const char* const kDllOverrides = "WINEDLLOVERRIDES=mscoree=;mshtml=;winebus.sys=d;wineusb.sys=d";
+
+}  // namespace
+
+std::unique_ptr<WineSession> WineSession::Start(const std::filesystem::path& program, std::string& why) {
+  const char* templatePrefix = std::getenv("MORVELLO_WINE_TEMPLATE");
+  if (!templatePrefix || !std::filesystem::exists(std::filesystem::path(templatePrefix) / "system.reg")) {
+    why = "no Wine prefix to copy (MORVELLO_WINE_TEMPLATE)";
+    return nullptr;
+  }
+  auto x = XSession::Start(why);
+  if (!x) return nullptr;
+  std::unique_ptr<WineSession> session(new WineSession);
+  session->x_ = std::move(x);
+  std::error_code error;
+  session->work_ = std::filesystem::temp_directory_path() /
+                   ("morvello-wine-" + session->x_->Display().substr(1) + "-" + std::to_string(getpid()));
+  std::filesystem::remove_all(session->work_, error);
+  std::filesystem::create_directories(session->work_);
+  const std::string prefix = (session->work_ / "prefix").string();
+  if (RunTool({"cp", "-al", templatePrefix, prefix}, session->x_->Display()).exitCode != 0) {
+    why = "cannot copy the Wine prefix";
+    return nullptr;
+  }
+  session->program_ =
+      std::make_unique<Process>(std::vector<std::string>{"env", "WINEPREFIX=" + prefix, kDllOverrides,
+                                                         "WINEDEBUG=-all", "wine", program.string()},
+                                session->x_->Display());
+  return session;
+}
+
+WineSession::~WineSession() {
+  program_.reset();
+  if (!work_.empty()) {
+    RunTool({"env", "WINEPREFIX=" + (work_ / "prefix").string(), "wineserver", "--kill"}, x_->Display());
+    std::error_code error;
+    std::filesystem::remove_all(work_, error);
+  }
+}
+
+std::string WineSession::Transcript() {
+  const auto exitCode = program_->Wait(std::chrono::milliseconds(0));
+  std::string all = exitCode ? "[the program ended with " + std::to_string(*exitCode) + "]\n" : "";
+  return all + program_->ReadAll(std::chrono::milliseconds(100));
+}
+
+}  // namespace e2e
