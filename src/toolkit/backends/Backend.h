@@ -6,15 +6,15 @@
 #include <span>
 #include <string>
 
-#include "toolkit/backends/Keys.h"
 #include "toolkit/backends/WaitSource.h"
+#include "toolkit/core/Keys.h"
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/Geometry.h"
 #include "toolkit/graphics/ImageData.h"
 
 namespace tk {
 
-using WindowHandle = std::uint32_t;          // 0 is no window
+using WindowHandle = std::uint32_t;  // 0 is no window
 
 enum class WindowKind : std::uint8_t {
   Main,        // stands for the program on the taskbar

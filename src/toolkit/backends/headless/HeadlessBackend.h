@@ -75,6 +75,8 @@ class HeadlessBackend : public Backend {
   void UserMove(WindowHandle window, TPoint outerTopLeft);
   // The window manager gives the window the input focus, as a click on it does.
   void UserActivate(WindowHandle window);
+  // The user activates a window of another program: ours all lose the input focus.
+  void ActivateOtherProgram();
   // The window manager reports the real frame of the window.
   void ChangeFrame(WindowHandle window, FrameExtents frame);
 
@@ -103,6 +105,8 @@ class HeadlessBackend : public Backend {
     std::function<void()> run;
   };
   Window& WindowAt(WindowHandle window);
+  // The input focus moves to `window` (0: to no window of ours); the one that had it is told.
+  void MoveActivation(WindowHandle window);
   void Touch() { lastActivity_ = now_; }
 
   TSize screen_;
