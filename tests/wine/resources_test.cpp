@@ -1,0 +1,119 @@
+// The built Windows program read back as Explorer and the loader read it: its icon, its version, its
+// manifest, and the DLLs it imports.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "Process.h"
+
+namespace e2e {
+namespace {
+
+std::string Resource(const std::vector<std::string>& selector) {
+  std::vector<std::string> argv{"wrestool", "--extract"};
+  argv.insert(argv.end(), selector.begin(), selector.end());
+  argv.push_back(MORVELLO_WINDOWS_PROGRAM);
+  const ToolResult r = RunTool(argv, "");
+  return r.exitCode == 0 ? r.output : std::string();
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Utf16(const std::string& ascii) {
+  std::string wide;
+  for (char c : ascii) {
+    wide += c;
+    wide += '\0';
+  }
+  return wide + std::string(2, '\0');
+}
+
+std::uint32_t Dword(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i)
+    v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+  return v;
+}
+
+// Where the value of the version block named `key` begins: after its NUL-ended UTF-16 name, on the
+// next 32-bit boundary of the resource.
+std::size_t ValueOffset(const std::string& version, const std::string& key) {
+  const auto at = version.find(Utf16(key));
+  if (at == std::string::npos) return std::string::npos;
+  return (at + Utf16(key).size() + 3) / 4 * 4;
+}
+
+// A string value of the version resource, as ASCII.
+std::string VersionString(const std::string& version, const std::string& key) {
+  std::size_t at = ValueOffset(version, key);
+  if (at == std::string::npos) return "(missing)";
+  std::string value;
+  for (; at + 1 < version.size() && (version[at] || version[at + 1]); at += 2)
+    value += version[at];
+  return value;
+}
+
+TEST(WindowsProgram, MainIconIsTheProgramIconByteForByte) {
+  const std::string icon = Resource({"--type=group_icon", "--name=MAINICON"});
+  ASSERT_FALSE(icon.empty()) << "no MAINICON icon group";
+  EXPECT_TRUE(icon == FileBytes(MORVELLO_SOURCE_DIR "/src/app/assets/mainicon.ico"))
+      << "MAINICON differs from src/app/assets/mainicon.ico";
+}
+
+TEST(WindowsProgram, VersionResourceNamesTheProductItsVersionAndUsEnglish) {
+  const std::string version = Resource({"--type=version"});
+  ASSERT_FALSE(version.empty()) << "no version resource";
+  const auto fixed = version.find(std::string("\xBD\x04\xEF\xFE", 4));
+  ASSERT_NE(fixed, std::string::npos) << "no fixed file information";
+  EXPECT_EQ(Dword(version, fixed + 8), 0x00010000u) << "file version 1.0";
+  EXPECT_EQ(Dword(version, fixed + 12), 0x00000003u) << "file version .0.3";
+  EXPECT_EQ(Dword(version, fixed + 16), 0x00010000u) << "product version 1.0";
+  EXPECT_EQ(Dword(version, fixed + 20), 0x00000003u) << "product version .0.3";
+
+  EXPECT_NE(version.find(Utf16("040904E4")), std::string::npos) << "strings in U.S. English, code page 1252";
+  EXPECT_EQ(VersionString(version, "ProductName"), "Morvello");
+  EXPECT_EQ(VersionString(version, "ProductVersion"), "1.0 Final");
+  EXPECT_EQ(VersionString(version, "FileVersion"), "1.0.0.3");
+  EXPECT_EQ(VersionString(version, "OriginalFilename"), "morvello.exe");
+  const std::size_t translation = ValueOffset(version, "Translation");
+  ASSERT_NE(translation, std::string::npos);
+  EXPECT_EQ(Dword(version, translation), 0x04E40409u) << "language 0x409, code page 1252";
+}
+
+TEST(WindowsProgram, ManifestAsksForPerMonitorDpiAwarenessAndNamesTheSystems) {
+  const std::string manifest = Resource({"--type=24", "--name=1"});
+  ASSERT_FALSE(manifest.empty()) << "no manifest";
+  EXPECT_NE(manifest.find("PerMonitorV2"), std::string::npos);
+  EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos)
+      << "Windows 10 and 11";
+  EXPECT_NE(manifest.find("{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"), std::string::npos) << "Windows 7";
+  EXPECT_NE(manifest.find("asInvoker"), std::string::npos);
+}
+
+TEST(WindowsProgram, ImportsSystemDllsOnly) {
+  const ToolResult dump = RunTool({MORVELLO_MINGW_OBJDUMP, "-p", MORVELLO_WINDOWS_PROGRAM}, "");
+  ASSERT_EQ(dump.exitCode, 0);
+  const std::set<std::string> system{"ADVAPI32.dll", "GDI32.dll",  "KERNEL32.dll",
+                                     "msvcrt.dll",   "USER32.dll", "WINMM.dll"};
+  std::istringstream lines(dump.output);
+  int imports = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const auto at = line.find("DLL Name: ");
+    if (at == std::string::npos) continue;
+    ++imports;
+    const std::string dll = line.substr(at + 10);
+    EXPECT_TRUE(system.count(dll)) << dll << " is not a system DLL";
+  }
+  EXPECT_GE(imports, 3) << dump.output;
+}
+
+}  // namespace
+}  // namespace e2e
