@@ -2,7 +2,7 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
-#include "toolkit/backends/sdl/SdlBackend.h"
+#include "toolkit/backends/NativeBackend.h"
 #include "toolkit/forms/Application.h"
 
 using tk::Application;
@@ -10,7 +10,7 @@ using tk::Application;
 int main() {
   std::unique_ptr<tk::Backend> display;
   try {
-    display = tk::CreateSdlBackend();
+    display = tk::CreateNativeBackend();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvello: %s\n", e.what());
     return 1;

@@ -6,7 +6,7 @@
 
 #include "Pattern.h"
 #include "XTools.h"
-#include "toolkit/backends/sdl/SdlBackend.h"
+#include "toolkit/backends/NativeBackend.h"
 #include "toolkit/core/Exception.h"
 
 namespace {
@@ -67,7 +67,7 @@ struct Window {
 int main() {
   std::unique_ptr<tk::Backend> backend;
   try {
-    backend = tk::CreateSdlBackend();
+    backend = tk::CreateNativeBackend();
   } catch (const tk::Exception& e) {
     std::cerr << e.Message() << '\n';
     return 2;

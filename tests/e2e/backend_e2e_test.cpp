@@ -34,7 +34,7 @@ const WindowCase kBox{"E2E Box", 100, 60, true};  // created disabled
 constexpr int kMainLeft = 100;
 constexpr int kMainTop = 80;
 
-class SdlBackendOnX : public ::testing::Test {
+class NativeBackendOnX : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
@@ -68,7 +68,7 @@ class SdlBackendOnX : public ::testing::Test {
   std::map<std::string, std::string> ids_;
 };
 
-TEST_F(SdlBackendOnX, WindowsHaveTheirClientSizeCaptionIconAndKind) {
+TEST_F(NativeBackendOnX, WindowsHaveTheirClientSizeCaptionIconAndKind) {
   const std::string mainHex = Hex(Id(kMain));
   for (const WindowCase* w : {&kMain, &kDialog, &kBox}) {
     SCOPED_TRACE(w->title);
@@ -99,7 +99,7 @@ TEST_F(SdlBackendOnX, WindowsHaveTheirClientSizeCaptionIconAndKind) {
   }
 }
 
-TEST_F(SdlBackendOnX, FrameExtentsAreReportedAndPositionsAreOuter) {
+TEST_F(NativeBackendOnX, FrameExtentsAreReportedAndPositionsAreOuter) {
   // The driver moves the main window again once its frame is known, so its frame sits at the place.
   const auto frameLine = session_->WaitForLine("frame 'E2E Main'");
   ASSERT_TRUE(frameLine) << session_->Transcript();
@@ -119,7 +119,7 @@ TEST_F(SdlBackendOnX, FrameExtentsAreReportedAndPositionsAreOuter) {
   EXPECT_TRUE(placed) << "client area not at the outer place plus the frame\n" << geometry;
 }
 
-TEST_F(SdlBackendOnX, ScreenshotEqualsThePresentedPixels) {
+TEST_F(NativeBackendOnX, ScreenshotEqualsThePresentedPixels) {
   for (const WindowCase* w : {&kMain, &kDialog, &kBox}) {
     SCOPED_TRACE(w->title);
     const tk::Framebuffer expected = TestPattern(w->width, w->height);
@@ -146,7 +146,7 @@ TEST_F(SdlBackendOnX, ScreenshotEqualsThePresentedPixels) {
   }
 }
 
-TEST_F(SdlBackendOnX, ClicksArriveInClientCoordinatesExceptOnADisabledWindow) {
+TEST_F(NativeBackendOnX, ClicksArriveInClientCoordinatesExceptOnADisabledWindow) {
   struct Click {
     int x, y, xButton;
     std::string expected;
@@ -174,7 +174,7 @@ TEST_F(SdlBackendOnX, ClicksArriveInClientCoordinatesExceptOnADisabledWindow) {
   }
 }
 
-TEST_F(SdlBackendOnX, KeysArriveAsVirtualKeysWithTheirShiftState) {
+TEST_F(NativeBackendOnX, KeysArriveAsVirtualKeysWithTheirShiftState) {
   struct Key {
     std::string xName;
     int vk;
@@ -208,7 +208,7 @@ TEST_F(SdlBackendOnX, KeysArriveAsVirtualKeysWithTheirShiftState) {
   EXPECT_EQ(got, expected);
 }
 
-TEST_F(SdlBackendOnX, WindowManagerCloseRequestsReachTheirWindow) {
+TEST_F(NativeBackendOnX, WindowManagerCloseRequestsReachTheirWindow) {
   std::size_t mark = Mark();
   ASSERT_EQ(X().Tool({"wmctrl", "-i", "-c", Id(kDialog)}).exitCode, 0);
   EXPECT_TRUE(session_->WaitForLine("CloseRequest 'E2E Dialog'", mark)) << session_->Transcript();
@@ -222,14 +222,14 @@ TEST_F(SdlBackendOnX, WindowManagerCloseRequestsReachTheirWindow) {
   EXPECT_EQ(session_->Program().Wait(10s), 0);
 }
 
-TEST_F(SdlBackendOnX, InterruptBecomesAQuitRequest) {
+TEST_F(NativeBackendOnX, InterruptBecomesAQuitRequest) {
   const std::size_t mark = Mark();
   kill(session_->Program().Pid(), SIGINT);
   EXPECT_TRUE(session_->WaitForLine("Quit", mark)) << session_->Transcript();
   EXPECT_EQ(session_->Program().Wait(10s), 0);
 }
 
-TEST_F(SdlBackendOnX, DraggingTheCaptionReportsTheNewOuterPlace) {
+TEST_F(NativeBackendOnX, DraggingTheCaptionReportsTheNewOuterPlace) {
   const auto frameLine = session_->WaitForLine("frame 'E2E Main'");
   ASSERT_TRUE(frameLine);
   const auto extents = Numbers(Props(kMain, {"_NET_FRAME_EXTENTS"}));
@@ -256,7 +256,7 @@ TEST_F(SdlBackendOnX, DraggingTheCaptionReportsTheNewOuterPlace) {
   EXPECT_TRUE(session_->WaitForLine(expected, mark)) << session_->Transcript();
 }
 
-TEST_F(SdlBackendOnX, AnIdleProgramDoesNotWakeUp) {
+TEST_F(NativeBackendOnX, AnIdleProgramDoesNotWakeUp) {
   // Let the start-up settle: the main window is active once the window manager is done with it.
   ASSERT_TRUE(session_->WaitForLine("Activated 'E2E Main'")) << session_->Transcript();
   std::this_thread::sleep_for(500ms);
@@ -266,7 +266,7 @@ TEST_F(SdlBackendOnX, AnIdleProgramDoesNotWakeUp) {
   EXPECT_LE(wakeups, 2) << "the loop wakes up while idle";
 }
 
-TEST_F(SdlBackendOnX, TimerWaitsSleepUntilTheirDeadline) {
+TEST_F(NativeBackendOnX, TimerWaitsSleepUntilTheirDeadline) {
   Activate(kMain);
   const std::size_t mark = Mark();
   ASSERT_EQ(X().Tool({"xdotool", "key", "t"}).exitCode, 0);

@@ -3,14 +3,14 @@
 #include <iostream>
 
 #include "E2eForm.h"
-#include "toolkit/backends/sdl/SdlBackend.h"
+#include "toolkit/backends/NativeBackend.h"
 #include "toolkit/core/Exception.h"
 #include "toolkit/forms/Application.h"
 
 int main() {
   std::unique_ptr<tk::Backend> backend;
   try {
-    backend = tk::CreateSdlBackend();
+    backend = tk::CreateNativeBackend();
   } catch (const tk::Exception& e) {
     std::cerr << e.Message() << '\n';
     return 2;

@@ -14,7 +14,7 @@
 
 namespace tk {
 
-using WindowHandle = std::uint32_t;          // 0 is no window
+using WindowHandle = std::uint32_t;  // 0 is no window
 
 enum class WindowKind : std::uint8_t {
   Main,        // stands for the program on the taskbar
@@ -90,6 +90,9 @@ class Backend {
   virtual void MoveWindow(WindowHandle window, TPoint outerTopLeft) = 0;
   virtual TPoint WindowPosition(WindowHandle window) = 0;  // outer top-left
   virtual FrameExtents WindowFrame(WindowHandle window) = 0;
+  // Puts the window's outer rectangle in the middle of the screen. A backend that scales overrides
+  // this to centre in screen pixels, which 96-DPI figures cannot always express.
+  virtual void CentreWindow(WindowHandle window, TSize clientSize);
 
   // Framebuffer: copies the given rectangles of the window's client pixels to the screen.
   virtual void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) = 0;

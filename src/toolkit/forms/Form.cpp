@@ -262,14 +262,7 @@ void TForm::PlaceOnFirstShowing() {
 }
 
 void TForm::CentreOnScreen() {
-  Backend& ws = WindowSystem();
-  const FrameExtents frame = ws.WindowFrame(handle_);
-  const TSize screen = ws.ScreenSize();
-  const int outerWidth = Width() + frame.left + frame.right;
-  const int outerHeight = Height() + frame.top + frame.bottom;
-  // Integer division rounds toward zero.
-  ws.MoveWindow(handle_, {std::max(0, (screen.width - outerWidth) / 2),
-                          std::max(0, (screen.height - outerHeight) / 2)});
+  WindowSystem().CentreWindow(handle_, {Width(), Height()});
 }
 
 void TForm::WindowMoved() {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,14 +26,6 @@ namespace reliability {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ProgramPath() {
-  char self[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  // tests/tests_reliability sits one folder below the program in the build tree.
-  return fs::path(std::string(self, static_cast<std::size_t>(n))).parent_path().parent_path() / "morvello";
-}
 
 std::vector<char*> Argv(std::vector<std::string>& argv) {
   std::vector<char*> out;
@@ -153,7 +144,7 @@ class FaultsOnX : public ::testing::Test {
     char pattern[] = "/tmp/morvello-reliability-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    program_ = ProgramPath();
+    program_ = MORVELLO_PROGRAM;
     ASSERT_TRUE(fs::exists(program_)) << "the program is built beside the tests: " << program_;
     display_ = std::make_unique<PrivateDisplay>(dir_);
     // SDL leaves D-Bus's connection allocated at exit; in a sanitizer build that alone would fail it.
