@@ -1,6 +1,5 @@
 #include "toolkit/backends/NativeBackend.h"
 #include "toolkit/backends/win32/Win32Backend.h"
-#include "toolkit/core/ProgramName.h"
 
 namespace tk {
 
@@ -9,7 +8,7 @@ std::unique_ptr<Backend> CreateNativeBackend() {
   try {
     return CreateWin32Backend();
   } catch (const std::exception& e) {
-    ShowSystemErrorBox(ProgramName(), e.what());
+    ShowSystemErrorBox(ProgramFileTitle(), e.what());
     throw;
   }
 }

@@ -24,6 +24,7 @@
 #include "toolkit/backends/win32/WindowIcon.h"
 #include "toolkit/backends/win32/WindowStyle.h"
 #include "toolkit/core/Exception.h"
+#include "toolkit/core/ProgramTitle.h"
 
 namespace tk {
 namespace {
@@ -425,6 +426,12 @@ std::unique_ptr<Backend> CreateWin32Backend() {
 void ShowSystemErrorBox(const std::string& caption, const std::string& text) {
   MessageBoxW(nullptr, win32::Widen(text).c_str(), win32::Widen(caption).c_str(),
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+std::string ProgramFileTitle() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return ProgramTitle(win32::Narrow(std::wstring(path, length)));
 }
 
 }  // namespace tk

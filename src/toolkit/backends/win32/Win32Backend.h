@@ -13,5 +13,7 @@ std::unique_ptr<Backend> CreateWin32Backend();
 
 // The system's own error box, for a failure that leaves no window of ours to show it in.
 void ShowSystemErrorBox(const std::string& caption, const std::string& text);
+// The running program's file name without ".exe": its title before it sets one.
+std::string ProgramFileTitle();
 
 }  // namespace tk
