@@ -98,8 +98,11 @@ TEST(HeadlessBackend, PresentCopiesOnlyTheDirtyRectangles) {
 
   const std::filesystem::path png = std::filesystem::path(::testing::TempDir()) / "headless_capture.png";
   backend.SaveCapture(w, png);
-  std::ifstream in(png, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read and closed before it is removed: Windows refuses to remove a file that is open.
+  const std::vector<char> bytes = [&] {
+    std::ifstream in(png, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
   const std::vector<std::uint8_t> expected = EncodePng(shown);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), expected)
       << "the capture is saved as it was presented";

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "support/HeadlessProgram.h"
 
@@ -13,19 +14,37 @@
 namespace {
 long liveBlocks = 0;
 long liveBytes = 0;
+
+std::size_t UsableSize(void* p) {
+#ifdef _WIN32
+  return _msize(p);  // the C runtime's name for it
+#else
+  return malloc_usable_size(p);
+#endif
+}
+
+// What the C library's heap has handed out, where it says.
+std::optional<std::size_t> HeapInUse() {
+#ifdef __GLIBC__
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#else
+  return std::nullopt;
+#endif
+}
 }  // namespace
 
 [[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   void* p = std::malloc(size ? size : 1);
   if (!p) return nullptr;
   ++liveBlocks;
-  liveBytes += static_cast<long>(malloc_usable_size(p));
+  liveBytes += static_cast<long>(UsableSize(p));
   return p;
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept {
   if (!p) return;
   --liveBlocks;
-  liveBytes -= static_cast<long>(malloc_usable_size(p));
+  liveBytes -= static_cast<long>(UsableSize(p));
   std::free(p);
 }
 // Every other form goes through those two, so that no block is made by one allocator and freed by another.
@@ -107,12 +126,14 @@ TEST(AboutBoxRoundTrips, LeaveNoMemoryBehind) {
   roundTrips(64);
   const long blocksBefore = liveBlocks;
   const long bytesBefore = liveBytes;
-  const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
+  const auto heapBefore = HeapInUse();
   roundTrips(10'000);
-  const std::size_t heapAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
+  const auto heapAfter = HeapInUse();
   std::cout << "10000 About box round trips: " << blocksBefore << " blocks of " << bytesBefore
-            << " bytes live before, " << liveBlocks << " blocks of " << liveBytes
-            << " bytes after; heap in use " << heapBefore << " -> " << heapAfter << " bytes\n";
+            << " bytes live before, " << liveBlocks << " blocks of " << liveBytes << " bytes after";
+  if (heapBefore && heapAfter)
+    std::cout << "; heap in use " << *heapBefore << " -> " << *heapAfter << " bytes";
+  std::cout << "\n";
   EXPECT_EQ(liveBlocks, blocksBefore);
   EXPECT_EQ(liveBytes, bytesBefore);
   EXPECT_EQ(trip, 10'064);

@@ -136,7 +136,6 @@ TEST_F(ProgramOnWine, TheAboutBoxDisablesTheMainWindowUntilEnterClosesIt) {
     tk::Application->ProcessMessages();
     return AboutBox;
   });
-  const tk::Framebuffer home = HeadlessCapture([](tk::HeadlessBackend&) { return Form1; });
   const tk::TPoint close = CloseButtonCentre();
   StartAndFindTheMainWindow();
   if (!session_) return;
@@ -148,7 +147,7 @@ TEST_F(ProgramOnWine, TheAboutBoxDisablesTheMainWindowUntilEnterClosesIt) {
   // A click on the disabled main window's Close button changes nothing.
   ClickAt(main_, close);
   EXPECT_FALSE(session_->Program().Wait(1s)) << "the disabled main window took a click";
-  EXPECT_EQ(ScreenDifference(X(), main_, home), "");
+  EXPECT_EQ(ScreenDifference(X(), *box, about), "") << "the About box stays";
 
   ASSERT_TRUE(X().Activate(*box));
   Keys("Return");
