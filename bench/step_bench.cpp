@@ -1,6 +1,8 @@
 // The cost of one step of the stretch image at its largest size, on the headless backend: the tick
 // handler, the repaint of the dirty region and the present. The image goes back and forth between
-// its two largest sizes, 147 and 149, one step per iteration.
+// its two largest sizes, 147 and 149, one step per iteration. The same at factor 2, where every
+// present enlarges the dirty rectangles to four times the pixels; and the enlargement of the whole
+// main window alone at each factor.
 //
 //   step_bench [Google Benchmark flags]
 //   step_bench --steps N    makes N steps in MeasuredSteps and nothing else, for counting instructions:
@@ -17,6 +19,7 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "toolkit/backends/Enlarge.h"
 #include "toolkit/backends/headless/HeadlessBackend.h"
 #include "toolkit/forms/Application.h"
 
@@ -24,11 +27,13 @@ namespace {
 
 constexpr int kLargest = 149;
 
-// The program as its shell starts it, on a headless screen, with the image one step below its
-// largest size.
+// The program as its shell starts it, on a headless screen whose windows are enlarged by `scale`,
+// with the image one step below its largest size.
 class Program {
  public:
-  Program() : screen_(new tk::HeadlessBackend()), app_(std::unique_ptr<tk::Backend>(screen_)) {
+  explicit Program(int scale = 1)
+      : screen_(new tk::HeadlessBackend({1024 * scale, 768 * scale}, scale)),
+        app_(std::unique_ptr<tk::Backend>(screen_)) {
     app_.Initialize();
     app_.SetTitle("Morvello");
     app_.CreateForm(Form1);
@@ -62,8 +67,8 @@ class Program {
   tk::TApplication app_;
 };
 
-void BM_StepAtLargestSize(benchmark::State& state) {
-  Program program;
+void Steps(benchmark::State& state, int scale) {
+  Program program(scale);
   const int presentsBefore = program.Presents();
   for (auto _ : state) {
     const int before = program.Height();
@@ -76,7 +81,30 @@ void BM_StepAtLargestSize(benchmark::State& state) {
   if (program.Presents() - presentsBefore != static_cast<int>(state.iterations()))
     state.SkipWithError("not every step was presented");
 }
+
+void BM_StepAtLargestSize(benchmark::State& state) {
+  Steps(state, 1);
+}
 BENCHMARK(BM_StepAtLargestSize);
+
+void BM_StepAtLargestSizeAtFactor2(benchmark::State& state) {
+  Steps(state, 2);
+}
+BENCHMARK(BM_StepAtLargestSizeAtFactor2);
+
+// The worst present: the whole main window, 169 x 345.
+void BM_EnlargeMainWindow(benchmark::State& state) {
+  const int factor = static_cast<int>(state.range(0));
+  const tk::Framebuffer source(169, 345, 0xC0C0C0);
+  tk::Framebuffer target(169 * factor, 345 * factor);
+  for (auto _ : state) {
+    tk::Enlarge(source, source.Bounds(), factor, target);
+    benchmark::DoNotOptimize(target.Row(0));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * target.Width() * target.Height() * 4);
+}
+BENCHMARK(BM_EnlargeMainWindow)->DenseRange(1, 4);
 
 // Out of line, so that callgrind can be told to count inside it alone.
 __attribute__((noinline)) void MeasuredSteps(Program& program, int steps) {

@@ -20,8 +20,9 @@ using namespace std::chrono_literals;
 // An application over a headless backend, for one test; `Application` points at it meanwhile.
 class HeadlessApp {
  public:
-  explicit HeadlessApp(TSize screen = {1024, 768}) {
-    auto backend = std::make_unique<HeadlessBackend>(screen);
+  // `screen` in screen pixels; windows enlarged by `scale`.
+  explicit HeadlessApp(TSize screen = {1024, 768}, int scale = 1) {
+    auto backend = std::make_unique<HeadlessBackend>(screen, scale);
     backend_ = backend.get();
     app_ = std::make_unique<TApplication>(std::move(backend));
   }

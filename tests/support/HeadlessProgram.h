@@ -14,8 +14,8 @@ namespace app::test {
 // `Application`, `Form1` and `AboutBox` point at it while it lives.
 class HeadlessProgram {
  public:
-  explicit HeadlessProgram(tk::TSize screen = {1024, 768})
-      : app_(std::make_unique<tk::test::HeadlessApp>(screen)) {
+  explicit HeadlessProgram(tk::TSize screen = {1024, 768}, int scale = 1)
+      : app_(std::make_unique<tk::test::HeadlessApp>(screen, scale)) {
     tk::Application->Initialize();
     tk::Application->SetTitle("Morvello");
     tk::Application->CreateForm(Form1);

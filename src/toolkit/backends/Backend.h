@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "toolkit/backends/Keys.h"
 #include "toolkit/backends/WaitSource.h"
+#include "toolkit/core/Keys.h"
 #include "toolkit/graphics/Color.h"
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/Geometry.h"
@@ -92,6 +92,9 @@ class Backend {
   virtual void MoveWindow(WindowHandle window, TPoint outerTopLeft) = 0;
   virtual TPoint WindowPosition(WindowHandle window) = 0;  // outer top-left
   virtual FrameExtents WindowFrame(WindowHandle window) = 0;
+  // Puts the window's outer rectangle in the middle of the screen. A backend that scales overrides
+  // this to centre in screen pixels, which 96-DPI figures cannot always express.
+  virtual void CentreWindow(WindowHandle window, TSize clientSize);
 
   // Framebuffer: copies the given rectangles of the window's client pixels to the screen.
   virtual void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) = 0;

@@ -162,13 +162,15 @@ void TApplication::Dispatch(const BackendEvent& event) {
       case Type::Activated:
         form->WindowActivated();
         break;
+      case Type::Deactivated:
+        form->WindowDeactivated();
+        break;
       case Type::Moved:
         form->WindowMoved();
         break;
       case Type::FrameChanged:
         form->FrameChanged();
         break;
-      case Type::Deactivated:
       case Type::Quit:
       case Type::SourceReady:
         break;

@@ -35,6 +35,13 @@ void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) 
   }
 }
 
+void CollectControls(const TWinControl& parent, std::vector<TControl*>& out) {
+  for (TControl* c : parent.Controls()) {
+    out.push_back(c);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) CollectControls(*w, out);
+  }
+}
+
 template <class Pred>
 TControl* FindDepthFirst(const TWinControl& parent, const Pred& pred) {
   for (TControl* c : parent.Controls()) {
@@ -172,6 +179,14 @@ void TForm::WindowActivated() {
   if (active && active != this && active->Visible()) WindowSystem().ActivateWindow(active->Handle());
 }
 
+void TForm::WindowDeactivated() {
+  // Handed to each control in turn: what a control opened over the window does not outlive it.
+  std::vector<TControl*> controls;
+  CollectControls(*this, controls);
+  for (TControl* control : controls)
+    control->WindowDeactivated();
+}
+
 void TForm::BecomeActive(bool tellWindowSystem) {
   if (!Application || !Visible()) return;
   TForm* previous = Application->ActiveForm();
@@ -263,14 +278,7 @@ void TForm::PlaceOnFirstShowing() {
 }
 
 void TForm::CentreOnScreen() {
-  Backend& ws = WindowSystem();
-  const FrameExtents frame = ws.WindowFrame(handle_);
-  const TSize screen = ws.ScreenSize();
-  const int outerWidth = Width() + frame.left + frame.right;
-  const int outerHeight = Height() + frame.top + frame.bottom;
-  // Integer division rounds toward zero.
-  ws.MoveWindow(handle_, {std::max(0, (screen.width - outerWidth) / 2),
-                          std::max(0, (screen.height - outerHeight) / 2)});
+  WindowSystem().CentreWindow(handle_, {Width(), Height()});
 }
 
 void TForm::WindowMoved() {

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "toolkit/backends/Enlarge.h"
 #include "toolkit/core/Exception.h"
 #include "toolkit/graphics/PngWriter.h"
 
 namespace tk {
 
-HeadlessBackend::HeadlessBackend(TSize screen) : screen_(screen) {
+HeadlessBackend::HeadlessBackend(TSize screen, int scale) : screen_(screen), scale_(scale) {
   const FrameExtents frame{3, 22, 3, 3};
   for (WindowKind kind : {WindowKind::Main, WindowKind::Dialog, WindowKind::MessageBox})
     frames_[kind] = frame;
@@ -23,12 +24,19 @@ HeadlessBackend::Window& HeadlessBackend::WindowAt(WindowHandle window) {
   return it->second;
 }
 
+ScaleMap HeadlessBackend::ScaleOf(WindowHandle window) const {
+  const Window* w = Find(window);
+  return w ? w->scale : scale_;
+}
+
 WindowHandle HeadlessBackend::CreateWindow(const WindowDesc& desc) {
   const WindowHandle handle = nextHandle_++;
   Window& w = windows_[handle];
   w.desc = desc;
+  w.scale = scale_;
   w.frame = frames_[desc.kind];
-  w.pixels = Framebuffer(desc.clientWidth, desc.clientHeight);
+  const TSize size = w.scale.Up(TSize{desc.clientWidth, desc.clientHeight});
+  w.pixels = Framebuffer(size.width, size.height);
   return handle;
 }
 
@@ -44,12 +52,12 @@ void HeadlessBackend::ShowWindow(WindowHandle window) {
 
 void HeadlessBackend::HideWindow(WindowHandle window) {
   WindowAt(window).visible = false;
-  if (active_ == window) active_ = 0;
+  if (active_ == window) MoveActivation(0);
 }
 
 void HeadlessBackend::ActivateWindow(WindowHandle window) {
   WindowAt(window);
-  active_ = window;
+  MoveActivation(window);
 }
 
 void HeadlessBackend::SetWindowEnabled(WindowHandle window, bool enabled) {
@@ -61,26 +69,32 @@ void HeadlessBackend::SetWindowTitle(WindowHandle window, const std::string& tit
 }
 
 void HeadlessBackend::MoveWindow(WindowHandle window, TPoint outerTopLeft) {
-  WindowAt(window).position = outerTopLeft;
+  Window& w = WindowAt(window);
+  w.position = w.scale.Up(outerTopLeft);
 }
 
 TPoint HeadlessBackend::WindowPosition(WindowHandle window) {
-  return WindowAt(window).position;
+  const Window& w = WindowAt(window);
+  return w.scale.Down(w.position);
 }
 
 FrameExtents HeadlessBackend::WindowFrame(WindowHandle window) {
-  return WindowAt(window).frame;
+  const Window& w = WindowAt(window);
+  return w.scale.Down(w.frame);
+}
+
+void HeadlessBackend::CentreWindow(WindowHandle window, TSize clientSize) {
+  Window& w = WindowAt(window);
+  w.position = CentredOuterPosition(screen_, w.scale.Up(clientSize), w.frame);
 }
 
 void HeadlessBackend::Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) {
   Window& w = WindowAt(window);
-  if (w.pixels.Width() != pixels.Width() || w.pixels.Height() != pixels.Height())
-    w.pixels = Framebuffer(pixels.Width(), pixels.Height());
-  for (const TRect& rect : dirty) {
-    const TRect r = rect.Intersect(pixels.Bounds());
-    for (int y = r.top; y < r.bottom; ++y)
-      std::copy(pixels.Row(y) + r.left, pixels.Row(y) + r.right, w.pixels.Row(y) + r.left);
-  }
+  const TSize size = w.scale.Up(TSize{pixels.Width(), pixels.Height()});
+  if (w.pixels.Width() != size.width || w.pixels.Height() != size.height)
+    w.pixels = Framebuffer(size.width, size.height);
+  for (const TRect& rect : dirty)
+    Enlarge(pixels, rect, w.scale.Factor(), w.pixels);
   ++w.presents;
 }
 
@@ -125,16 +139,6 @@ BackendEvent Event(BackendEvent::Type type, WindowHandle window) {
   return event;
 }
 
-BackendEvent MouseEvent(BackendEvent::Type type, WindowHandle window, int x, int y, TMouseButton button,
-                        TShiftState shift) {
-  BackendEvent event = Event(type, window);
-  event.x = x;
-  event.y = y;
-  event.button = button;
-  event.shift = shift;
-  return event;
-}
-
 BackendEvent KeyEvent(BackendEvent::Type type, WindowHandle window, std::uint16_t key, TShiftState shift) {
   BackendEvent event = Event(type, window);
   event.key = key;
@@ -149,16 +153,27 @@ void HeadlessBackend::Post(BackendEvent event) {
   Touch();
 }
 
+void HeadlessBackend::PostMouse(BackendEvent::Type type, WindowHandle window, int x, int y,
+                                TMouseButton button, TShiftState shift) {
+  BackendEvent event = Event(type, window);
+  const TPoint p = ScaleOf(window).Down(TPoint{x, y});
+  event.x = p.x;
+  event.y = p.y;
+  event.button = button;
+  event.shift = shift;
+  Post(event);
+}
+
 void HeadlessBackend::MouseDown(WindowHandle window, int x, int y, TMouseButton button, TShiftState shift) {
-  Post(MouseEvent(BackendEvent::Type::MouseDown, window, x, y, button, shift));
+  PostMouse(BackendEvent::Type::MouseDown, window, x, y, button, shift);
 }
 
 void HeadlessBackend::MouseUp(WindowHandle window, int x, int y, TMouseButton button, TShiftState shift) {
-  Post(MouseEvent(BackendEvent::Type::MouseUp, window, x, y, button, shift));
+  PostMouse(BackendEvent::Type::MouseUp, window, x, y, button, shift);
 }
 
 void HeadlessBackend::MouseMove(WindowHandle window, int x, int y, TShiftState shift) {
-  Post(MouseEvent(BackendEvent::Type::MouseMove, window, x, y, TMouseButton::mbLeft, shift));
+  PostMouse(BackendEvent::Type::MouseMove, window, x, y, TMouseButton::mbLeft, shift);
 }
 
 void HeadlessBackend::Click(WindowHandle window, int x, int y) {
@@ -189,21 +204,35 @@ void HeadlessBackend::Quit() {
 
 void HeadlessBackend::Expose(WindowHandle window, TRect area) {
   BackendEvent event = Event(BackendEvent::Type::Expose, window);
-  event.area = area;
+  event.area = ScaleOf(window).DownOutward(area);
   Post(event);
 }
 
 void HeadlessBackend::UserMove(WindowHandle window, TPoint outerTopLeft) {
-  WindowAt(window).position = outerTopLeft;
+  Window& w = WindowAt(window);
+  w.position = outerTopLeft;
+  const TPoint p = w.scale.Down(outerTopLeft);
   BackendEvent event = Event(BackendEvent::Type::Moved, window);
-  event.x = outerTopLeft.x;
-  event.y = outerTopLeft.y;
+  event.x = p.x;
+  event.y = p.y;
   Post(event);
 }
 
 void HeadlessBackend::UserActivate(WindowHandle window) {
-  active_ = window;
+  MoveActivation(window);
   Post(Event(BackendEvent::Type::Activated, window));
+}
+
+void HeadlessBackend::ActivateOtherProgram() {
+  MoveActivation(0);
+}
+
+void HeadlessBackend::MoveActivation(WindowHandle window) {
+  if (window == active_) return;
+  const WindowHandle previous = active_;
+  active_ = window;
+  // Not input: a program that only moves the activation about still stalls.
+  if (previous) events_.push_back(Event(BackendEvent::Type::Deactivated, previous));
 }
 
 void HeadlessBackend::ChangeFrame(WindowHandle window, FrameExtents frame) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/backends/Backend.h"
+#include "toolkit/backends/ScaleMap.h"
 
 namespace tk {
 
@@ -18,23 +19,28 @@ namespace tk {
 // action that is due (and returns, so that the loop sees what the action changed), then moves the
 // clock on to the deadline; with nothing left to wait for it raises EBackendFailure, so that a test
 // that forgot to answer a box fails instead of hanging.
+//
+// At a scale factor above 1 it behaves as a scaling window system does: the toolkit sees 96-DPI
+// figures, while the screen, the windows' places, frames and pixels, and injected input are in
+// screen pixels.
 class HeadlessBackend : public Backend {
  public:
   using Duration = std::chrono::nanoseconds;
 
   struct Window {
-    WindowDesc desc;
+    WindowDesc desc;  // as the toolkit gave it, at 96 DPI
+    ScaleMap scale;
     bool visible = false;
     bool enabled = true;
-    TPoint position;
-    FrameExtents frame;
-    Framebuffer pixels;  // what was presented, at the client size
+    TPoint position;     // outer top-left on the screen
+    FrameExtents frame;  // on the screen
+    Framebuffer pixels;  // what was presented, at the client size on the screen
     int presents = 0;
   };
 
-  explicit HeadlessBackend(TSize screen = {1024, 768});
+  explicit HeadlessBackend(TSize screen = {1024, 768}, int scale = 1);
 
-  TSize ScreenSize() override { return screen_; }
+  TSize ScreenSize() override { return scale_.Down(screen_); }
   WindowHandle CreateWindow(const WindowDesc& desc) override;
   void DestroyWindow(WindowHandle window) override;
   void ShowWindow(WindowHandle window) override;
@@ -45,18 +51,24 @@ class HeadlessBackend : public Backend {
   void MoveWindow(WindowHandle window, TPoint outerTopLeft) override;
   TPoint WindowPosition(WindowHandle window) override;
   FrameExtents WindowFrame(WindowHandle window) override;
+  void CentreWindow(WindowHandle window, TSize clientSize) override;
   void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override;
   std::optional<BackendEvent> WaitEvent(std::optional<TimePoint> deadline) override;
   TimePoint Now() override { return now_; }
 
-  // Set-up.
+  // Set-up. Sizes, places and input are in screen pixels.
   void SetScreenSize(TSize size) { screen_ = size; }
   // The frame that windows of this kind get when they are created.
   void SetFrameExtents(WindowKind kind, FrameExtents frame);
   // Virtual time without input or scripted action after which WaitEvent gives up (default 60 s).
   void SetStallLimit(Duration limit) { stallLimit_ = limit; }
 
-  // Input, queued for the window at client coordinates.
+  // The factor of the windows created from now on.
+  void SetScale(int factor) { scale_ = ScaleMap(factor); }
+  int Scale() const { return scale_.Factor(); }
+
+  // Input, queued for the window at client coordinates on the screen. Post queues an event as the
+  // toolkit receives it.
   void Post(BackendEvent event);
   void MouseDown(WindowHandle window, int x, int y, TMouseButton button = TMouseButton::mbLeft,
                  TShiftState shift = 0);
@@ -70,11 +82,14 @@ class HeadlessBackend : public Backend {
   void PressKey(WindowHandle window, std::uint16_t key, TShiftState shift = 0);
   void CloseRequest(WindowHandle window);
   void Quit();
+  // The area of the window's client, on the screen, needs repainting.
   void Expose(WindowHandle window, TRect area);
   // The user drags the window to a new place.
   void UserMove(WindowHandle window, TPoint outerTopLeft);
   // The window manager gives the window the input focus, as a click on it does.
   void UserActivate(WindowHandle window);
+  // The user activates a window of another program: ours all lose the input focus.
+  void ActivateOtherProgram();
   // The window manager reports the real frame of the window.
   void ChangeFrame(WindowHandle window, FrameExtents frame);
 
@@ -103,9 +118,15 @@ class HeadlessBackend : public Backend {
     std::function<void()> run;
   };
   Window& WindowAt(WindowHandle window);
+  // The input focus moves to `window` (0: to no window of ours); the one that had it is told.
+  void MoveActivation(WindowHandle window);
+  ScaleMap ScaleOf(WindowHandle window) const;
+  void PostMouse(BackendEvent::Type type, WindowHandle window, int x, int y, TMouseButton button,
+                 TShiftState shift);
   void Touch() { lastActivity_ = now_; }
 
   TSize screen_;
+  ScaleMap scale_;
   TimePoint now_{0};
   TimePoint lastActivity_{0};
   Duration stallLimit_ = std::chrono::seconds(60);

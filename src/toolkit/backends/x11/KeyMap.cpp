@@ -1,6 +1,6 @@
 #include "toolkit/backends/x11/KeyMap.h"
 
-#include "toolkit/backends/Keys.h"
+#include "toolkit/core/Keys.h"
 
 namespace tk::x11 {
 

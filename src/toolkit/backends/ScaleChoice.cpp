@@ -1,0 +1,115 @@
+#include "toolkit/backends/ScaleChoice.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace tk {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+// The whole text as a number, or nothing.
+template <typename Number>
+std::optional<Number> ParseNumber(std::string_view text) {
+  text = Trim(text);
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> PositiveNumber(std::string_view text) {
+  const auto value = ParseNumber<double>(text);
+  if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
+  return value;
+}
+
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+int ScaleFromRatio(double ratio) {
+  if (!std::isfinite(ratio) || ratio <= 0) return kMinScale;
+  if (ratio >= kMaxScale) return kMaxScale;
+  // The nearest whole number with halves going down.
+  const int nearest = static_cast<int>(std::ceil(ratio - 0.5));
+  return nearest < kMinScale ? kMinScale : nearest;
+}
+
+int ScaleFromDpi(double dpi) {
+  return ScaleFromRatio(dpi / 96.0);
+}
+
+std::optional<int> ScaleOverride(std::string_view text) {
+  const auto value = ParseNumber<long long>(text);
+  if (!value) return std::nullopt;
+  if (*value < kMinScale) return kMinScale;
+  if (*value > kMaxScale) return kMaxScale;
+  return static_cast<int>(*value);
+}
+
+std::optional<double> XftDpi(std::string_view resources) {
+  // Tighter names win, as the resource manager matches them; among equals the last line.
+  constexpr std::string_view kNames[] = {"Xft.dpi", "Xft*dpi", "*.dpi", "*dpi"};
+  std::optional<double> found;
+  std::size_t foundRank = std::size(kNames);
+  while (!resources.empty()) {
+    const auto end = resources.find('\n');
+    const std::string_view line = resources.substr(0, end);
+    resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = Trim(line.substr(0, colon));
+    for (std::size_t rank = 0; rank < std::size(kNames) && rank <= foundRank; ++rank) {
+      if (name != kNames[rank]) continue;
+      if (const auto dpi = PositiveNumber(line.substr(colon + 1))) {
+        found = dpi;
+        foundRank = rank;
+      }
+      break;
+    }
+  }
+  return found;
+}
+
+int ChooseX11Scale(const X11ScaleSettings& settings) {
+  if (settings.override)
+    if (const auto scale = ScaleOverride(*settings.override)) return *scale;
+  if (settings.resources)
+    if (const auto dpi = XftDpi(*settings.resources)) return ScaleFromDpi(*dpi);
+  for (const auto& factor : {settings.gdkScale, settings.qtScaleFactor})
+    if (factor)
+      if (const auto ratio = PositiveNumber(*factor)) return ScaleFromRatio(*ratio);
+  return kMinScale;
+}
+
+int ChooseWin32Scale(const std::optional<std::string>& override, unsigned dpi) {
+  if (override)
+    if (const auto scale = ScaleOverride(*override)) return *scale;
+  return dpi == 0 ? kMinScale : ScaleFromDpi(dpi);
+}
+
+X11ScaleSettings X11ScaleSettingsFromEnvironment() {
+  X11ScaleSettings settings;
+  settings.override = ScaleOverrideFromEnvironment();
+  settings.gdkScale = Environment("GDK_SCALE");
+  settings.qtScaleFactor = Environment("QT_SCALE_FACTOR");
+  return settings;
+}
+
+std::optional<std::string> ScaleOverrideFromEnvironment() {
+  return Environment("MORVELLO_SCALE");
+}
+
+}  // namespace tk
