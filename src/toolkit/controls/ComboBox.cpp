@@ -61,6 +61,10 @@ void TComboBox::SetDroppedDown(bool value) {
 
 void TComboBox::Choose(int index) {
   SetDroppedDown(false);
+  Select(index);
+}
+
+void TComboBox::Select(int index) {
   if (index < 0 || index >= static_cast<int>(items_.size()) || index == itemIndex_) return;
   SetItemIndex(index);
   if (OnChange) OnChange(this);
@@ -167,11 +171,9 @@ bool TComboBox::KeyDown(std::uint16_t key, TShiftState shift) {
   }
   if (target == -2) return false;
   if (count == 0) return true;
-  if (dropped) {
-    list_->SetHotIndex(target);
-  } else {
-    Choose(target);
-  }
+  // The dropped list's light and the selection move together, so the change shows at once.
+  if (dropped) list_->SetHotIndex(target);
+  Select(target);
   return true;
 }
 

@@ -14,8 +14,8 @@ enum class TComboBoxStyle : std::uint8_t { csDropDownList };
 
 // A drop-down list: a sunken field showing the selected item and a button that drops the list of all
 // items. The user changes the selection by choosing in the dropped list, with Up and Down (Left and
-// Right, Home and End) or with the first letter of an item; each change raises OnChange after the
-// selection holds the new item. Choosing the selected item again changes nothing.
+// Right, Home and End) or with the first letter of an item, dropped or not; each change raises
+// OnChange after the selection holds the new item. Choosing the selected item again changes nothing.
 class TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* owner);
@@ -52,6 +52,8 @@ class TComboBox : public TWinControl {
 
  private:
   friend class TDropDownList;
+  // Selects and raises OnChange, unless that item is already selected; the list stays as it is.
+  void Select(int index);
   int NextByLetter(char letter, int from) const;
   TRect ButtonRect() const;
 
