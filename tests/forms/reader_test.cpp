@@ -5,8 +5,8 @@
 
 #include "support/Headless.h"
 #include "support/TestControls.h"
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/forms/Timer.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/Keys.h"
 #include "toolkit/controls/Control.h"
-#include "toolkit/forms/ClassRegistry.h"
+#include "toolkit/core/Keys.h"
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk::test {
 

@@ -1,10 +1,10 @@
 #include "toolkit/controls/BitBtn.h"
 
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/forms/Form.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/Glyphs.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 

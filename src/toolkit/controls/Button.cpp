@@ -1,9 +1,9 @@
 #include "toolkit/controls/Button.h"
 
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/forms/Form.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 

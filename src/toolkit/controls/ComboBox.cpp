@@ -3,10 +3,10 @@
 #include <cctype>
 
 #include "toolkit/controls/DropDownList.h"
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/StylePainter.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/forms/Form.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 
@@ -28,6 +28,13 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent_) parent_->RemoveControl(this);
   if (parent) parent->InsertControl(this);
+}
+
+bool TControl::SetParentComponent(TComponent& parent) {
+  auto* holder = dynamic_cast<TWinControl*>(&parent);
+  if (!holder) return false;
+  SetParent(holder);
+  return true;
 }
 
 TForm* TControl::ParentForm() const {

@@ -38,6 +38,7 @@ class TControl : public TComponent {
 
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
+  bool SetParentComponent(TComponent& parent) override;
   // The form this control stands on (itself for a form), or nullptr.
   TForm* ParentForm() const;
 

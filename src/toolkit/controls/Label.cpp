@@ -1,9 +1,9 @@
 #include "toolkit/controls/Label.h"
 
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/StylePainter.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 

@@ -5,10 +5,10 @@
 
 #include "toolkit/core/Exception.h"
 #include "toolkit/forms/Application.h"
-#include "toolkit/forms/ClassRegistry.h"
-#include "toolkit/forms/FormReader.h"
 #include "toolkit/graphics/BitmapCodec.h"
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/streaming/ClassRegistry.h"
+#include "toolkit/streaming/FormReader.h"
 
 namespace tk {
 namespace {
@@ -77,7 +77,7 @@ TForm::~TForm() {
 void TForm::ReadDescription(const FormBinding& binding) {
   const std::string resource = binding.ResourceName();
   ResourceBytes bytes = FindResource(resource);
-  ReadFormDescription(*this, binding, resource,
+  ReadFormDescription(*this, *FindComponentClass("TForm"), binding, resource,
                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

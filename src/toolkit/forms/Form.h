@@ -10,10 +10,10 @@
 #include "toolkit/backends/Backend.h"
 #include "toolkit/controls/Control.h"
 #include "toolkit/core/Resources.h"
-#include "toolkit/forms/FormBinding.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/ImageData.h"
+#include "toolkit/streaming/FormBinding.h"
 
 namespace tk {
 
