@@ -118,6 +118,16 @@ TEST_F(Combo, EscapeAndAClickElsewhereCloseWithoutChange) {
   EXPECT_FALSE(combo().DroppedDown()) << "a second click on the field closes it";
 }
 
+TEST_F(Combo, EscapeClosesTheDroppedListBeforeTheCancelButtonTakesIt) {
+  form->Less->SetCancel(true);
+  Click(combo());
+  Key(vk::Escape);
+  EXPECT_FALSE(combo().DroppedDown());
+  EXPECT_TRUE(form->log.empty()) << "the first Escape only closes the list";
+  Key(vk::Escape);
+  EXPECT_EQ(form->log, std::vector<std::string>{"less"});
+}
+
 TEST_F(Combo, KeyboardDropsAndChooses) {
   Key(vk::F4);
   ASSERT_TRUE(combo().DroppedDown());

@@ -130,7 +130,7 @@ TEST(FormReader, AppliesEveryPropertyAndBindsFieldsAndHandlers) {
   EXPECT_EQ(form->Go->Owner(), form);
   EXPECT_EQ(form->Go->FormOrigin(), (TPoint{10, 11}));
   EXPECT_EQ(form->Go->AccessKey(), 'G');
-  EXPECT_TRUE(form->Go->IsDefault());
+  EXPECT_TRUE(form->Go->KeyWants() & kwDefault);
   EXPECT_FALSE(form->Tick->Enabled());
   EXPECT_EQ(form->Tick->Interval(), 10);
 

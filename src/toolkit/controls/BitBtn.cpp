@@ -1,6 +1,6 @@
 #include "toolkit/controls/BitBtn.h"
 
-#include "toolkit/forms/Form.h"
+#include "toolkit/controls/ControlHost.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/Glyphs.h"
@@ -33,7 +33,7 @@ void TBitBtn::SetKind(TBitBtnKind value) {
 void TBitBtn::Click() {
   TButton::Click();
   if (kind_ == TBitBtnKind::bkClose) {
-    if (TForm* form = ParentForm()) form->Close();
+    if (ControlHost* host = Host()) host->CloseWindow();
   }
 }
 

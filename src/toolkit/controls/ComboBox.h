@@ -40,10 +40,9 @@ class TComboBox : public TWinControl {
 
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   bool KeyDown(std::uint16_t key, TShiftState shift) override;
-  bool WantsLetters() const override { return true; }
+  // Letters search the items; Escape closes the dropped list rather than pressing the cancel button.
+  TKeyWants KeyWants() const override { return kwLetters | (DroppedDown() ? kwEscape : 0); }
   void DoExit() override;
   void WindowDeactivated() override { SetDroppedDown(false); }
 
@@ -51,7 +50,6 @@ class TComboBox : public TWinControl {
   void Choose(int index);
 
  private:
-  friend class TDropDownList;
   // Selects and raises OnChange, unless that item is already selected; the list stays as it is.
   void Select(int index);
   int NextByLetter(char letter, int from) const;

@@ -65,7 +65,7 @@ void TLabel::Loaded() {
 }
 
 void TLabel::AdjustSize() {
-  if (!autoSize_ || Loading() || !ParentForm()) return;
+  if (!autoSize_ || Loading() || !Host()) return;
   const TFont& font = Font();
   if (wordWrap_) {
     SetHeight(static_cast<int>(Lines().size()) * font.LineHeight());
