@@ -116,7 +116,7 @@ class TForm : public TWinControl, public ControlHost {
   // The window system gave this window the input focus.
   void WindowActivated();
   // The window lost the input focus, to a window of ours or another program's.
-  void WindowDeactivated();
+  void WindowDeactivated() override;
 
   // What the form's controls ask of it.
   TWinControl& ClientControl() override { return *this; }
