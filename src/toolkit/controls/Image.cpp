@@ -17,8 +17,8 @@ TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
   picture_.OnChange = [this] { Invalidate(); };
 }
 
-void TImage::SetPictureResource(const std::string&, ResourceBytes bytes) {
-  picture_.LoadFromBytes(bytes);
+void TImage::SetPictureResource(const std::string& resource, ResourceBytes bytes) {
+  picture_.LoadFromResourceBytes(resource, bytes);
 }
 
 void TImage::SetStretch(bool value) {

@@ -25,6 +25,10 @@ void TPicture::Assign(const TPicture& source) {
 }
 
 void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes) {
+  LoadFromResourceBytes({}, bytes);
+}
+
+void TPicture::LoadFromResourceBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
   std::unique_ptr<TGraphic> graphic;
   if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
     graphic = std::make_unique<TBitmap>();
@@ -34,11 +38,12 @@ void TPicture::LoadFromBytes(std::span<const std::uint8_t> bytes) {
     throw EReadError("Unknown picture format: neither a bitmap nor an icon");
   }
   graphic->LoadFromBytes(bytes);
+  graphic->SetName(std::string(name));
   SetGraphic(std::move(graphic));
 }
 
 void TPicture::LoadFromResource(std::string_view name) {
-  LoadFromBytes(FindResource(name));
+  LoadFromResourceBytes(name, FindResource(name));
 }
 
 }  // namespace tk

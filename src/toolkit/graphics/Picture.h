@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "toolkit/graphics/ImageData.h"
@@ -22,9 +23,13 @@ class TGraphic {
   int Width() const { return image_.width; }
   int Height() const { return image_.height; }
   bool Empty() const { return image_.IsEmpty(); }
+  // The resource the graphic was read from, so that a copy still tells which picture it shows.
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
 
  protected:
   ImageData image_;
+  std::string name_;
 };
 
 // A Windows bitmap, palette kept.
@@ -59,8 +64,12 @@ class TPicture {
   void Clear() { SetGraphic(nullptr); }
   // Takes a bitmap or an icon by its leading bytes; raises EReadError for anything else.
   void LoadFromBytes(std::span<const std::uint8_t> bytes);
-  // Raises EResNotFound when no resource has that name.
+  // Raises EResNotFound when no resource has that name. The graphic keeps the name.
   void LoadFromResource(std::string_view name);
+  // Takes the picture from a resource's bytes and names the graphic after it.
+  void LoadFromResourceBytes(std::string_view name, std::span<const std::uint8_t> bytes);
+  // The name of the resource the graphic came from, or empty.
+  std::string_view Name() const { return graphic_ ? std::string_view(graphic_->Name()) : std::string_view(); }
 
   bool Empty() const { return !graphic_ || graphic_->Empty(); }
   int Width() const { return graphic_ ? graphic_->Width() : 0; }

@@ -1,0 +1,284 @@
+#include "toolkit/accessibility/Accessible.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "toolkit/controls/ComboBox.h"
+#include "toolkit/controls/DropDownList.h"
+#include "toolkit/controls/Image.h"
+#include "toolkit/controls/Label.h"
+#include "toolkit/controls/Panel.h"
+#include "toolkit/forms/Application.h"
+#include "toolkit/forms/Form.h"
+
+namespace tk::a11y {
+
+namespace {
+
+// The dropped list is the combo box's own popup, shown as the combo box's list, not as a control.
+bool IsPopup(const TControl& control) {
+  return dynamic_cast<const TDropDownList*>(&control) != nullptr;
+}
+
+const TDropDownList* OpenList(const TForm& form) {
+  for (TControl* child : form.Controls())
+    if (auto* list = dynamic_cast<const TDropDownList*>(child); list && list->IsOpen()) return list;
+  return nullptr;
+}
+
+// Where the form's client area lies on the screen.
+TPoint ClientOrigin(TForm& form) {
+  if (!form.HandleAllocated()) return {form.Left(), form.Top()};
+  Backend& backend = Application->WindowSystem();
+  const TPoint outer = backend.WindowPosition(form.Handle());
+  const FrameExtents frame = backend.WindowFrame(form.Handle());
+  return {outer.x + frame.left, outer.y + frame.top};
+}
+
+bool ContainsControl(const TWinControl& parent, const TControl* target) {
+  for (TControl* child : parent.Controls()) {
+    if (child == target) return true;
+    if (auto* win = dynamic_cast<const TWinControl*>(child); win && ContainsControl(*win, target))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string StripAccessKey(const std::string& caption) {
+  std::string text;
+  text.reserve(caption.size());
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size())
+      ++i;
+    else if (caption[i] == '&')
+      continue;
+    text += caption[i];
+  }
+  return text;
+}
+
+Accessible Accessible::Of(TControl& control) {
+  return {Kind::Control, &control, -1, Application};
+}
+
+TComboBox* Accessible::Combo() const {
+  return dynamic_cast<TComboBox*>(control_);
+}
+
+TForm* Accessible::Form() const {
+  return control_ ? control_->ParentForm() : nullptr;
+}
+
+bool Accessible::FormTakesInput() const {
+  TForm* form = Form();
+  return form && form->Enabled() && form->Visible() && control_->EffectivelyEnabled();
+}
+
+Role Accessible::GetRole() const {
+  switch (kind_) {
+    case Kind::Application:
+      return Role::Application;
+    case Kind::List:
+      return Role::List;
+    case Kind::Item:
+      return Role::ListItem;
+    case Kind::Control:
+      break;
+  }
+  if (auto* form = dynamic_cast<TForm*>(control_))
+    return form->Kind() == WindowKind::Main ? Role::Frame : Role::Dialog;
+  if (dynamic_cast<TPanel*>(control_)) return Role::Panel;
+  if (dynamic_cast<TImage*>(control_)) return Role::Image;
+  if (dynamic_cast<TLabel*>(control_)) return Role::Label;
+  if (dynamic_cast<TComboBox*>(control_)) return Role::ComboBox;
+  if (auto* win = dynamic_cast<TWinControl*>(control_); win && win->IsPushButton()) return Role::PushButton;
+  return Role::Unknown;
+}
+
+std::string Accessible::Name() const {
+  switch (kind_) {
+    case Kind::Application:
+      return application_->Title();
+    case Kind::List:
+      return {};
+    case Kind::Item:
+      return Combo()->Items()[static_cast<std::size_t>(index_)];
+    case Kind::Control:
+      break;
+  }
+  if (auto* image = dynamic_cast<TImage*>(control_)) return std::string(image->Picture().Name());
+  // A combo box without a label of its own reads as the item it shows.
+  if (TComboBox* combo = Combo()) return combo->Text();
+  return StripAccessKey(control_->Caption());
+}
+
+StateSet Accessible::States() const {
+  StateSet states;
+  if (kind_ == Kind::Application) return states;
+  TForm* form = Form();
+  const bool formShowing = form && form->Visible();
+  if (kind_ == Kind::List || kind_ == Kind::Item) {
+    const TComboBox* combo = Combo();
+    const bool dropped = combo->DroppedDown() && combo->Showing() && formShowing;
+    states.Set(State::Enabled, combo->EffectivelyEnabled());
+    states.Set(State::Sensitive, FormTakesInput());
+    states.Set(State::Visible, dropped);
+    states.Set(State::Showing, dropped);
+    if (kind_ == Kind::Item) {
+      states.Set(State::Selectable);
+      states.Set(State::Selected, index_ == combo->ItemIndex());
+      if (index_ == combo->ItemIndex() && combo->Showing() && formShowing) {
+        // The selected item shows in the field while the list is up.
+        states.Set(State::Visible);
+        states.Set(State::Showing);
+      }
+    }
+    return states;
+  }
+  if (form == control_) {
+    states.Set(State::Enabled, form->Enabled());
+    states.Set(State::Sensitive, form->Enabled());
+    states.Set(State::Visible, form->Visible());
+    states.Set(State::Showing, form->Visible());
+    states.Set(State::Active, form->Active());
+    states.Set(State::Modal, form->Kind() == WindowKind::MessageBox);
+    return states;
+  }
+  states.Set(State::Enabled, control_->EffectivelyEnabled());
+  states.Set(State::Sensitive, FormTakesInput());
+  states.Set(State::Visible, control_->Visible());
+  states.Set(State::Showing, control_->Showing() && formShowing);
+  if (auto* win = dynamic_cast<TWinControl*>(control_)) {
+    states.Set(State::Focusable, win->TabStop());
+    states.Set(State::Focused, win->Focused());
+    states.Set(State::Default, win->IsDefault());
+  }
+  if (const TComboBox* combo = Combo()) {
+    states.Set(State::Expandable);
+    states.Set(State::Expanded, combo->DroppedDown());
+    states.Set(State::Collapsed, !combo->DroppedDown());
+  }
+  return states;
+}
+
+TRect Accessible::Extents() const {
+  if (kind_ == Kind::Application) return {};
+  TForm* form = Form();
+  if (!form) return {};
+  const TPoint origin = ClientOrigin(*form);
+  if (control_ == form) {
+    if (!form->HandleAllocated()) return TRect::FromSize(origin.x, origin.y, form->Width(), form->Height());
+    const FrameExtents frame = Application->WindowSystem().WindowFrame(form->Handle());
+    return TRect::FromSize(origin.x - frame.left, origin.y - frame.top,
+                           form->Width() + frame.left + frame.right,
+                           form->Height() + frame.top + frame.bottom);
+  }
+  const TPoint at = control_->FormOrigin();
+  const TRect field =
+      TRect::FromSize(origin.x + at.x, origin.y + at.y, control_->Width(), control_->Height());
+  if (kind_ == Kind::Control) return field;
+  const TComboBox* combo = Combo();
+  const TDropDownList* list = combo->DroppedDown() ? OpenList(*form) : nullptr;
+  if (!list) return kind_ == Kind::Item && index_ == combo->ItemIndex() ? field : TRect{};
+  const TRect rect = list->ListRect().Offset(origin.x, origin.y);
+  if (kind_ == Kind::List) return rect;
+  const int h = combo->ItemHeight();
+  return TRect::FromSize(rect.left + 1, rect.top + 1 + index_ * h, rect.Width() - 2, h);
+}
+
+std::optional<Shortcut> Accessible::KeyShortcut() const {
+  if (kind_ != Kind::Control || dynamic_cast<TForm*>(control_)) return std::nullopt;
+  const char key = control_->AccessKey();
+  if (!key) return std::nullopt;
+  return Shortcut{"Alt", key};
+}
+
+std::optional<Accessible> Accessible::Parent() const {
+  switch (kind_) {
+    case Kind::Application:
+      return std::nullopt;
+    case Kind::List:
+      return Accessible{Kind::Control, control_, -1, application_};
+    case Kind::Item:
+      return Accessible{Kind::List, control_, -1, application_};
+    case Kind::Control:
+      break;
+  }
+  if (TWinControl* parent = control_->Parent()) return Of(*parent);
+  return Root(*application_);
+}
+
+std::vector<Accessible> Accessible::Children() const {
+  std::vector<Accessible> children;
+  switch (kind_) {
+    case Kind::Application:
+      for (TForm* form : application_->Forms())
+        children.push_back(Of(*form));
+      return children;
+    case Kind::List:
+      for (std::size_t i = 0; i < Combo()->Items().size(); ++i)
+        children.push_back({Kind::Item, control_, static_cast<int>(i), application_});
+      return children;
+    case Kind::Item:
+      return children;
+    case Kind::Control:
+      break;
+  }
+  if (Combo()) return {Accessible{Kind::List, control_, -1, application_}};
+  if (auto* win = dynamic_cast<TWinControl*>(control_))
+    for (TControl* child : win->Controls())
+      if (!IsPopup(*child)) children.push_back(Of(*child));
+  return children;
+}
+
+int Accessible::IndexInParent() const {
+  const std::optional<Accessible> parent = Parent();
+  if (!parent) return -1;
+  if (kind_ == Kind::Item) return index_;
+  const std::vector<Accessible> siblings = parent->Children();
+  const auto it = std::find(siblings.begin(), siblings.end(), *this);
+  return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+}
+
+bool Accessible::IsLive() const {
+  if (!application_ || application_ != Application) return false;
+  if (kind_ == Kind::Application) return true;
+  const std::vector<TForm*>& forms = application_->Forms();
+  bool found = false;
+  for (TForm* form : forms)
+    if (form == control_ || ContainsControl(*form, control_)) found = true;
+  if (!found) return false;
+  if (kind_ == Kind::Control) return true;
+  const TComboBox* combo = Combo();
+  if (!combo) return false;
+  return kind_ == Kind::List || (index_ >= 0 && static_cast<std::size_t>(index_) < combo->Items().size());
+}
+
+std::vector<std::string> Accessible::Actions() const {
+  if (GetRole() == Role::PushButton) return {"press"};
+  return {};
+}
+
+bool Accessible::DoAction(int index) const {
+  if (index != 0 || GetRole() != Role::PushButton || !FormTakesInput() || !control_->Showing()) return false;
+  control_->Click();
+  return true;
+}
+
+int Accessible::SelectedItem() const {
+  const TComboBox* combo = Combo();
+  return kind_ == Kind::List && combo ? combo->ItemIndex() : -1;
+}
+
+bool Accessible::Select(int item) const {
+  TComboBox* combo = Combo();
+  if (kind_ != Kind::List || !combo || item < 0 || static_cast<std::size_t>(item) >= combo->Items().size() ||
+      !FormTakesInput() || !combo->Showing())
+    return false;
+  combo->Choose(item);
+  return true;
+}
+
+}  // namespace tk::a11y

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <compare>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/accessibility/AccessibleTypes.h"
+#include "toolkit/graphics/Geometry.h"
+
+namespace tk {
+class TApplication;
+class TComboBox;
+class TControl;
+class TForm;
+}  // namespace tk
+
+namespace tk::a11y {
+
+// A keyboard shortcut: the modifier and the key's letter ("Alt+X").
+struct Shortcut {
+  std::string modifier;
+  char key = 0;
+  std::string Text() const { return modifier + "+" + key; }
+};
+
+// One object as a screen reader sees it, read from the live controls whenever asked: the application,
+// a form or control, a combo box's list, or one item of that list. A plain value; it holds no state of
+// its own, so it can be kept, compared and looked up later (IsLive says whether it still exists).
+class Accessible {
+ public:
+  enum class Kind : std::uint8_t { Application, Control, List, Item };
+
+  static Accessible Root(TApplication& application) { return {Kind::Application, nullptr, -1, &application}; }
+  static Accessible Of(TControl& control);
+
+  Kind GetKind() const { return kind_; }
+  TControl* Control() const { return control_; }
+  int ItemIndex() const { return index_; }
+
+  Role GetRole() const;
+  std::string Name() const;
+  StateSet States() const;
+  // In screen coordinates; empty where the object has no place on screen.
+  TRect Extents() const;
+  std::optional<a11y::Shortcut> KeyShortcut() const;
+
+  std::optional<Accessible> Parent() const;
+  std::vector<Accessible> Children() const;
+  // The place among the parent's children, or -1 for the root.
+  int IndexInParent() const;
+  // Whether the object is still in the application's tree.
+  bool IsLive() const;
+
+  // Actions: "press" for push buttons. DoAction refuses (false) what the user could not do now.
+  std::vector<std::string> Actions() const;
+  bool DoAction(int index) const;
+
+  // Selection among the list's items (single). Select refuses an item the user could not choose now.
+  int SelectedItem() const;
+  bool Select(int item) const;
+
+  // The text that a label shows.
+  bool HasText() const { return GetRole() == Role::Label; }
+
+  friend bool operator==(const Accessible&, const Accessible&) = default;
+  friend auto operator<=>(const Accessible&, const Accessible&) = default;
+
+ private:
+  Accessible(Kind kind, TControl* control, int index, TApplication* application)
+      : kind_(kind), control_(control), index_(index), application_(application) {}
+  TComboBox* Combo() const;
+  TForm* Form() const;
+  bool FormTakesInput() const;
+
+  Kind kind_;
+  TControl* control_;
+  int index_;
+  TApplication* application_;
+};
+
+// The caption as it reads: the access key's ampersand dropped, a doubled one kept as one.
+std::string StripAccessKey(const std::string& caption);
+
+}  // namespace tk::a11y
