@@ -1,5 +1,5 @@
 # Package sets shared by the run and test scripts.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev python3-freetype fonts-wine
   libgtest-dev libgmock-dev libbenchmark-dev)
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-apps x11-utils wmctrl clang libclang-rt-14-dev valgrind
   strace libxdamage-dev x11-xserver-utils)

@@ -7,7 +7,7 @@
 
 using tk::Application;
 
-int main() {
+int main(int argc, char** argv) {
   std::unique_ptr<tk::Backend> display;
   try {
     display = tk::CreateNativeBackend();
@@ -15,11 +15,14 @@ int main() {
     std::fprintf(stderr, "morvello: %s\n", e.what());
     return 1;
   }
-  return tk::RunApplication(std::move(display), [] {
-    Application->Initialize();
-    Application->SetTitle("Morvello");
-    Application->CreateForm(Form1);
-    Application->CreateForm(AboutBox);
-    Application->Run();
-  });
+  return tk::RunApplication(
+      std::move(display),
+      [] {
+        Application->Initialize();
+        Application->SetTitle("Morvello");
+        Application->CreateForm(Form1);
+        Application->CreateForm(AboutBox);
+        Application->Run();
+      },
+      argc > 0 ? argv[0] : "");
 }

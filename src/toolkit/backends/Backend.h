@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "toolkit/backends/Keys.h"
 #include "toolkit/backends/WaitSource.h"
+#include "toolkit/core/Keys.h"
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/Geometry.h"
 #include "toolkit/graphics/ImageData.h"

@@ -35,6 +35,13 @@ void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) 
   }
 }
 
+void CollectControls(const TWinControl& parent, std::vector<TControl*>& out) {
+  for (TControl* c : parent.Controls()) {
+    out.push_back(c);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) CollectControls(*w, out);
+  }
+}
+
 template <class Pred>
 TControl* FindDepthFirst(const TWinControl& parent, const Pred& pred) {
   for (TControl* c : parent.Controls()) {
@@ -170,6 +177,14 @@ void TForm::WindowActivated() {
   // a box shown over this one would.
   TForm* active = Application ? Application->ActiveForm() : nullptr;
   if (active && active != this && active->Visible()) WindowSystem().ActivateWindow(active->Handle());
+}
+
+void TForm::WindowDeactivated() {
+  // Handed to each control in turn: what a control opened over the window does not outlive it.
+  std::vector<TControl*> controls;
+  CollectControls(*this, controls);
+  for (TControl* control : controls)
+    control->WindowDeactivated();
 }
 
 void TForm::BecomeActive(bool tellWindowSystem) {

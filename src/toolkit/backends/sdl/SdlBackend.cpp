@@ -325,6 +325,9 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         Push(BackendEvent::Type::Activated, e.windowID);
         break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        Push(BackendEvent::Type::Deactivated, e.windowID);
+        break;
       case SDL_WINDOWEVENT_MOVED: {
         const TPoint outer{e.data1 - w.frame.left, e.data2 - w.frame.top};
         if (w.lastOuter == outer) break;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "toolkit/backends/Keys.h"
+#include "toolkit/core/Keys.h"
 
 namespace tk {
 
