@@ -147,8 +147,6 @@ class FaultsOnX : public ::testing::Test {
     program_ = MORVELLO_PROGRAM;
     ASSERT_TRUE(fs::exists(program_)) << "the program is built beside the tests: " << program_;
     display_ = std::make_unique<PrivateDisplay>(dir_);
-    // SDL leaves D-Bus's connection allocated at exit; in a sanitizer build that alone would fail it.
-    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
     if (display_->Name().empty()) GTEST_SKIP() << "No X server could be started (is Xvfb installed?)";
   }
   void TearDown() override {
@@ -159,8 +157,7 @@ class FaultsOnX : public ::testing::Test {
 
   pid_t Start(std::vector<std::string> argv) {
     argv.insert(argv.begin(), {"timeout", "-s", "KILL", "60"});
-    return Spawn(argv, display_->Name(), dir_ / "program.out",
-                 {"LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()});
+    return Spawn(argv, display_->Name(), dir_ / "program.out");
   }
   std::string Output() const { return Slurp(dir_ / "program.out"); }
 

@@ -253,6 +253,7 @@ void TForm::CreateHandle() {
   desc.maximizeBox = sizeBoxes && (borderIcons_ & biMaximize);
   desc.closeBox = borderStyle_ != bsNone && (borderIcons_ & biSystemMenu);
   desc.icon = icon_.IsEmpty() ? nullptr : &icon_;
+  desc.color = ColorToRGB(Color());
   handle_ = WindowSystem().CreateWindow(desc);
   if (!Enabled()) WindowSystem().SetWindowEnabled(handle_, false);
   dirty_.assign(1, ClientRect());
