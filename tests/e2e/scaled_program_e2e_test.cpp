@@ -1,5 +1,5 @@
-// The whole program on a screen of twice the density, under a real X server: once with the desktop's
-// setting (Xft.dpi 192 in the X resources) and once with MORVELLO_SCALE=2. The windows must show the
+// The whole program on a screen of twice the density, under a real X server: with the desktop's
+// setting (Xft.dpi 192 in the X resources) and with MORVELLO_SCALE=2. The windows must show the
 // headless captures enlarged block for block, sit centred in screen pixels, and answer mouse and keys.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ tk::Framebuffer EnlargedCapture(const std::function<tk::TForm*(tk::HeadlessBacke
   return enlarged;
 }
 
-enum class Setting { XftDpi, Environment };
+// The desktop's setting; the override; the override with plain image requests instead of shared memory.
+enum class Setting { XftDpi, Environment, EnvironmentWithoutShm };
 
 class ScaledProgramOnX : public ::testing::TestWithParam<Setting> {
  protected:
@@ -44,6 +45,8 @@ class ScaledProgramOnX : public ::testing::TestWithParam<Setting> {
     std::function<void(XSession&)> prepare;
     if (GetParam() == Setting::Environment) {
       argv.insert(argv.begin(), {"env", "MORVELLO_SCALE=2"});
+    } else if (GetParam() == Setting::EnvironmentWithoutShm) {
+      argv.insert(argv.begin(), {"env", "MORVELLO_SCALE=2", "MORVELLO_NO_SHM=1"});
     } else {
       prepare = [](XSession& x) {
         const auto file = std::filesystem::path(::testing::TempDir()) / "morvello-dpi.xrdb";
@@ -104,7 +107,15 @@ TEST_P(ScaledProgramOnX, TheWindowIsTwiceAsLargeCentredAndShowsTheCaptureEnlarge
   EXPECT_EQ(ScreenDifference(X(), main_, home), "");
 }
 
-TEST_P(ScaledProgramOnX, TheRunToTheMaximumByKeyAndTheAboutBoxByMouse) {
+TEST_P(ScaledProgramOnX, TheRunsAndTheAboutBoxByKeysAndByMouse) {
+  const tk::Framebuffer smallest = EnlargedCapture([](tk::HeadlessBackend& screen) {
+    // The same steps as on the screen, the second by mouse: the button takes the focus.
+    screen.PressKey(Form1->Handle(), 'X', tk::ssAlt);
+    tk::test::RunFor(screen, 1s);
+    tk::test::ClickControl(screen, *Form1->Button4);
+    tk::test::RunFor(screen, 2s);
+    return Form1;
+  });
   const tk::Framebuffer largest = EnlargedCapture([](tk::HeadlessBackend& screen) {
     screen.PressKey(Form1->Handle(), 'X', tk::ssAlt);
     tk::test::RunFor(screen, 1s);
@@ -115,15 +126,19 @@ TEST_P(ScaledProgramOnX, TheRunToTheMaximumByKeyAndTheAboutBoxByMouse) {
     tk::Application->ProcessMessages();
     return AboutBox;
   });
-  tk::TPoint aboutButton, okButton;
+  tk::TPoint minButton, aboutButton, okButton;
   {
     app::test::HeadlessProgram program;
+    minButton = tk::test::CentreOf(*Form1->Button4);
     aboutButton = tk::test::CentreOf(*Form1->BitBtn2);
     okButton = tk::test::CentreOf(*AboutBox->OKButton);
   }
 
   Keys("alt+x");
-  EXPECT_EQ(ScreenDifference(X(), main_, largest), "") << "the run to the maximum";
+  EXPECT_EQ(ScreenDifference(X(), main_, largest), "") << "the run to the maximum by Alt+X";
+  ClickAt(main_, {minButton.x * 2, minButton.y * 2});
+  EXPECT_EQ(ScreenDifference(X(), main_, smallest), "")
+      << "the run to the minimum by a click on its button's place";
 
   ClickAt(main_, {aboutButton.x * 2, aboutButton.y * 2});
   const auto box = X().FindWindow("About Morvello");
@@ -138,14 +153,32 @@ TEST_P(ScaledProgramOnX, TheRunToTheMaximumByKeyAndTheAboutBoxByMouse) {
     return X().Tool({"xwininfo", "-id", *box}).output.find("IsUnMapped") != std::string::npos;
   });
   EXPECT_TRUE(hidden) << "a click on the OK button's place closes the About box";
+
+  ASSERT_TRUE(X().Activate(main_));
+  Keys("alt+a");
+  EXPECT_EQ(ScreenDifference(X(), *box, about), "") << "Alt+A shows the About box again";
+  ASSERT_TRUE(X().Activate(*box));
+  Keys("Return");
+  EXPECT_TRUE(XSession::WaitFor([&] {
+    return X().Tool({"xwininfo", "-id", *box}).output.find("IsUnMapped") != std::string::npos;
+  })) << "Enter closes the About box";
   ASSERT_TRUE(X().Activate(main_));
   Keys("alt+c");
   EXPECT_EQ(session_->Program().Wait(10s), 0) << session_->Transcript();
 }
 
-INSTANTIATE_TEST_SUITE_P(AtTwice, ScaledProgramOnX, ::testing::Values(Setting::XftDpi, Setting::Environment),
+INSTANTIATE_TEST_SUITE_P(AtTwice, ScaledProgramOnX,
+                         ::testing::Values(Setting::XftDpi, Setting::Environment,
+                                           Setting::EnvironmentWithoutShm),
                          [](const ::testing::TestParamInfo<Setting>& info) {
-                           return info.param == Setting::XftDpi ? "XftDpi192" : "MorvelloScale2";
+                           switch (info.param) {
+                             case Setting::XftDpi:
+                               return "XftDpi192";
+                             case Setting::Environment:
+                               return "MorvelloScale2";
+                             default:
+                               return "MorvelloScale2WithoutShm";
+                           }
                          });
 
 }  // namespace
