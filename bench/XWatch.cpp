@@ -127,6 +127,15 @@ std::optional<Clock::time_point> XWatch::LastFrame(pid_t pid) const {
   return last;
 }
 
+std::vector<Clock::time_point> XWatch::Frames(Window window, Clock::time_point from) const {
+  std::vector<Clock::time_point> frames;
+  const auto it = windows_.find(window);
+  if (it == windows_.end()) return frames;
+  for (const Clock::time_point when : it->second.drawn)
+    if (when >= from) frames.push_back(when);
+  return frames;
+}
+
 bool XWatch::WaitQuiet(pid_t pid, Clock::time_point from, Clock::duration quiet, Clock::time_point deadline) {
   for (;;) {
     Pump(Clock::now());
@@ -166,6 +175,7 @@ void XWatch::Handle(const XEvent& event, Clock::time_point when) {
     if (!it->second.pid) it->second.pid = OwnerOf(damage.drawable);
     if (!it->second.firstDrawn) it->second.firstDrawn = when;
     it->second.lastDrawn = when;
+    it->second.drawn.push_back(when);
   }
 }
 

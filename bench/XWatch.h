@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace bench {
 
@@ -35,6 +36,8 @@ class XWatch {
   std::optional<Window> FirstDrawnWindow(pid_t pid) const;
   // The last time pixels reached a window of `pid`.
   std::optional<Clock::time_point> LastFrame(pid_t pid) const;
+  // Every time pixels reached `window` from `from` on.
+  std::vector<Clock::time_point> Frames(Window window, Clock::time_point from) const;
 
   // Returns once no pixels reached a window of `pid` for `quiet`, counting from `from`, or at
   // `deadline`; true when it went quiet.
@@ -49,6 +52,7 @@ class XWatch {
     std::optional<pid_t> pid;  // from _NET_WM_PID, read at the first damage
     std::optional<Clock::time_point> firstDrawn;
     std::optional<Clock::time_point> lastDrawn;
+    std::vector<Clock::time_point> drawn;
   };
 
   bool WaitUntilWindowsAreMapped(Clock::time_point deadline);

@@ -1,0 +1,191 @@
+// Measures the Windows program under Wine on the current X display (bench/wine starts a private Xvfb
+// and openbox for it) and prints the rows of its table in Markdown.
+//
+//   bench_wine --program morvello.exe --prefix DIR [--runs N] [--work DIR]
+//
+// Each run copies the prefix DIR (hard links), starts the program in it and takes, from outside the
+// process: the time to its first frame (the X server's damage records), its wake-ups over five idle
+// seconds (/proc), and the interval between the frames of a run to the maximum, one frame a tick.
+// The first start of a run also starts Wine's server and services; a second start in the same prefix
+// finds them running, which is nearer to a start on Windows.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Child.h"
+#include "ProcStats.h"
+#include "Stats.h"
+#include "XWatch.h"
+
+namespace bench {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct Options {
+  std::string program;
+  fs::path prefix;
+  fs::path work = fs::temp_directory_path();
+  int runs = 5;
+};
+
+double Ms(Clock::duration span) {
+  return std::chrono::duration<double, std::milli>(span).count();
+}
+
+std::string Fixed(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+int Run(const std::vector<std::string>& argv) {
+  Child child(argv, Child::Capture::Stdout);
+  return child.Wait(Clock::now() + 60s).value_or(-1);
+}
+
+class WineBench {
+ public:
+  explicit WineBench(Options options) : options_(std::move(options)) {}
+
+  int Main() {
+    if (!watch_.WaitForWindowManager(Clock::now() + 20s)) throw std::runtime_error("no window manager");
+    for (int run = 0; run < options_.runs; ++run)
+      OneRun(run);
+    Print();
+    return coldMs_.empty() ? 1 : 0;
+  }
+
+ private:
+  void OneRun(int run) {
+    const fs::path prefix =
+        options_.work / ("wine-bench-prefix-" + std::to_string(getpid()) + "-" + std::to_string(run));
+    fs::remove_all(prefix);
+    if (Run({"cp", "-al", options_.prefix.string(), prefix.string()}) != 0)
+      throw std::runtime_error("cannot copy the prefix");
+    const std::vector<std::string> argv{"env",
+                                        "WINEPREFIX=" + prefix.string(),
+                                        "WINEDLLOVERRIDES=mscoree=;mshtml=;winebus.sys=d;wineusb.sys=d",
+                                        "WINEDEBUG=-all",
+                                        "wine",
+                                        options_.program};
+    if (const auto cold = StartOnce(argv, run == 0)) coldMs_.push_back(*cold);
+    // Wine's server lingers a few seconds after its last client: a second start finds it.
+    if (const auto warm = StartOnce(argv, false)) warmMs_.push_back(*warm);
+    Run({"env", "WINEPREFIX=" + prefix.string(), "wineserver", "--kill"});
+    fs::remove_all(prefix);
+  }
+
+  // The time to the first frame; the idle wake-ups and a run to the maximum when `measureMore`.
+  std::optional<double> StartOnce(const std::vector<std::string>& argv, bool measureMore) {
+    Child program(argv, Child::Capture::Stderr);
+    const auto first = watch_.WaitFirstFrame(program.Pid(), Clock::now() + 60s);
+    if (!first) {
+      std::fprintf(stderr, "bench_wine: no frame from the program\n");
+      return std::nullopt;
+    }
+    const double startup = Ms(*first - program.Started());
+    const auto window = watch_.FirstDrawnWindow(program.Pid());
+    watch_.Pump(Clock::now() + 2s);
+    if (measureMore) {
+      IdleWakeUps(program.Pid());
+      RunToTheMaximum(*window);
+    }
+    watch_.RequestClose(*window);
+    if (program.Wait(Clock::now() + 20s) != 0)
+      std::fprintf(stderr, "bench_wine: the program did not end with 0\n");
+    return startup;
+  }
+
+  void IdleWakeUps(pid_t pid) {
+    const auto before = SampleProcess(pid);
+    watch_.Pump(Clock::now() + 5s);
+    const auto after = SampleProcess(pid);
+    if (before && after) idleWakeUps_ = after->contextSwitches - before->contextSwitches;
+  }
+
+  // Alt+X starts the run; every tick moves the image, so every tick is a frame.
+  void RunToTheMaximum(Window window) {
+    const Clock::time_point pressed = Clock::now();
+    Run({"xdotool", "key", "--window", std::to_string(window), "alt+x"});
+    const Clock::time_point deadline = Clock::now() + 5s;
+    Clock::time_point lastSeen = pressed;
+    while (Clock::now() < deadline) {
+      watch_.Pump(Clock::now() + 100ms);
+      const auto frames = watch_.Frames(window, pressed);
+      if (!frames.empty() && frames.back() != lastSeen) {
+        lastSeen = frames.back();
+      } else if (!frames.empty() && Clock::now() - lastSeen > 300ms) {
+        break;
+      }
+    }
+    const auto frames = watch_.Frames(window, pressed);
+    tickFrames_ = static_cast<int>(frames.size());
+    for (std::size_t i = 1; i < frames.size(); ++i)
+      intervalsMs_.push_back(Ms(frames[i] - frames[i - 1]));
+  }
+
+  void Print() const {
+    std::printf("| figure under Wine | value |\n|---|---|\n");
+    if (!coldMs_.empty())
+      std::printf("| start-up to the first frame, Wine's server starting too (median of %zu) | %s ms |\n",
+                  coldMs_.size(), Fixed(Median(coldMs_), 0).c_str());
+    if (!warmMs_.empty())
+      std::printf("| start-up to the first frame, Wine's server running (median of %zu) | %s ms |\n",
+                  warmMs_.size(), Fixed(Median(warmMs_), 0).c_str());
+    if (!intervalsMs_.empty()) {
+      const double mean = Mean(intervalsMs_);
+      const double sd = StandardDeviation(intervalsMs_);
+      std::printf("| frames of the run to the maximum (one a tick) | %d |\n", tickFrames_);
+      std::printf("| tick interval, mean ± sd (frame to frame on the X server) | %s ± %s ms |\n",
+                  Fixed(mean, 2).c_str(), Fixed(sd, 2).c_str());
+    }
+    if (idleWakeUps_)
+      std::printf("| context switches of the program's threads over 5 s idle | %lld |\n", *idleWakeUps_);
+  }
+
+  Options options_;
+  XWatch watch_;
+  std::vector<double> coldMs_;
+  std::vector<double> warmMs_;
+  std::vector<double> intervalsMs_;
+  int tickFrames_ = 0;
+  std::optional<long long> idleWakeUps_;
+};
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  bench::Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--program")
+      options.program = argv[i + 1];
+    else if (flag == "--prefix")
+      options.prefix = argv[i + 1];
+    else if (flag == "--work")
+      options.work = argv[i + 1];
+    else if (flag == "--runs")
+      options.runs = std::stoi(argv[i + 1]);
+  }
+  if (options.program.empty() || options.prefix.empty()) {
+    std::fprintf(stderr, "usage: bench_wine --program morvello.exe --prefix DIR [--runs N] [--work DIR]\n");
+    return 2;
+  }
+  try {
+    return bench::WineBench(options).Main();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_wine: %s\n", e.what());
+    return 1;
+  }
+}
