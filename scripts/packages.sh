@@ -1,5 +1,6 @@
 # Package sets shared by the run and test scripts.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-wine
-  libgtest-dev libgmock-dev libbenchmark-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev libsystemd-dev)
 TEST_PACKAGES=(xvfb xauth openbox xdotool x11-apps x11-utils wmctrl clang libclang-rt-14-dev valgrind
-  strace libxdamage-dev)
+  strace libxdamage-dev
+  dbus-daemon at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0)

@@ -2,7 +2,13 @@
 
 #include <systemd/sd-bus.h>
 
+#include <cstdint>
+
 namespace tk::a11y {
+
+// Every caller may call: the bus is the user's own, and a privilege check would cost a round trip to
+// the bus for each call.
+inline constexpr std::uint64_t kOpen = SD_BUS_VTABLE_UNPRIVILEGED;
 
 // The first entry of a vtable. The library's own macro refers to one of its symbols, which a program
 // that loads the library only when needed cannot link against; RegisterInterfaces fills it in.
