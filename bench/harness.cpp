@@ -1,4 +1,4 @@
-// Measures the program against the bare SDL2 floor on the current X display (bench/run starts a
+// Measures the program against the bare XCB floor on the current X display (bench/run starts a
 // private Xvfb and window manager for it) and prints the rows of the benchmark table in Markdown.
 //
 //   bench_harness --program PATH --floor PATH [--quick] [--work DIR]

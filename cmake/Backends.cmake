@@ -2,11 +2,9 @@
 # looked for) only when its option is on. `toolkit_native` is the one the program runs on: the first
 # enabled backend of the platform's preference order.
 set(MORVELLO_NATIVE_BACKEND "")
-if(MORVELLO_BACKEND_SDL)
-  add_subdirectory(src/toolkit/backends/sdl)
-  if(NOT MORVELLO_NATIVE_BACKEND)
-    set(MORVELLO_NATIVE_BACKEND sdl)
-  endif()
+if(MORVELLO_BACKEND_X11)
+  add_subdirectory(src/toolkit/backends/x11)
+  set(MORVELLO_NATIVE_BACKEND x11)
 endif()
 
 if(MORVELLO_NATIVE_BACKEND)

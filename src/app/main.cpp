@@ -8,7 +8,7 @@
 
 using tk::Application;
 
-int main() {
+int main(int argc, char** argv) {
   std::unique_ptr<tk::Backend> display;
   try {
     display = tk::CreateNativeBackend();
@@ -16,12 +16,15 @@ int main() {
     std::fprintf(stderr, "morvello: %s\n", e.what());
     return 1;
   }
-  return tk::RunApplication(std::move(display), [] {
-    Application->Initialize();
-    Application->SetTitle("Morvello");
-    const auto screenReaders = tk::a11y::StartAccessibility(*Application);
-    Application->CreateForm(Form1);
-    Application->CreateForm(AboutBox);
-    Application->Run();
-  });
+  return tk::RunApplication(
+      std::move(display),
+      [] {
+        Application->Initialize();
+        Application->SetTitle("Morvello");
+        const auto screenReaders = tk::a11y::StartAccessibility(*Application);
+        Application->CreateForm(Form1);
+        Application->CreateForm(AboutBox);
+        Application->Run();
+      },
+      argc > 0 ? argv[0] : "");
 }

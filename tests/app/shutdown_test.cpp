@@ -26,7 +26,11 @@ int RunProgram(std::function<void(HeadlessBackend&)> script) {
 }
 
 TEST(Shutdown, EveryWayOfClosingTheMainWindowEndsWithExitCodeZero) {
-  const std::pair<const char*, std::function<void(HeadlessBackend&)>> ways[] = {
+  struct Way {
+    const char* what;
+    std::function<void(HeadlessBackend&)> close;
+  };
+  const Way ways[] = {
       {"Alt+C", [](HeadlessBackend& s) { s.PressKey(Form1->Handle(), 'C', ssAlt); }},
       {"the close box", [](HeadlessBackend& s) { s.CloseRequest(Form1->Handle()); }},
       {"a click on Close", [](HeadlessBackend& s) { ClickControl(s, *Form1->BitBtn1); }},
@@ -36,9 +40,9 @@ TEST(Shutdown, EveryWayOfClosingTheMainWindowEndsWithExitCodeZero) {
          s.PressKey(Form1->Handle(), vk::Return);
        }},
   };
-  for (const auto& [what, close] : ways) {
-    const int code = RunProgram([&close](HeadlessBackend& s) { s.After(20ms, [&] { close(s); }); });
-    EXPECT_EQ(code, 0) << what;
+  for (const Way& way : ways) {
+    const int code = RunProgram([&way](HeadlessBackend& s) { s.After(20ms, [&] { way.close(s); }); });
+    EXPECT_EQ(code, 0) << way.what;
   }
 }
 

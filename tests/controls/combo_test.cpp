@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "ControlsRig.h"
+#include "toolkit/forms/MessageBoxFlags.h"
 
 namespace tk::test {
 namespace {
@@ -148,6 +152,56 @@ TEST_F(Combo, PressDragAndReleaseChooses) {
   Application->ProcessMessages();
   EXPECT_FALSE(combo().DroppedDown());
   EXPECT_EQ(form->log, std::vector<std::string>{"change:Carved Stone"});
+}
+
+struct DeactivationCase {
+  const char* what;
+  std::function<void(HeadlessBackend&, TTestForm&)> moveAway;
+  friend void PrintTo(const DeactivationCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ComboDeactivation : public Combo, public ::testing::WithParamInterface<DeactivationCase> {};
+
+TEST_P(ComboDeactivation, TheDroppedListClosesWhenItsWindowLosesTheActivation) {
+  BoxRecorder boxes(host.Backend(), IDOK);
+  Click(combo());
+  Key(vk::Down);
+  ASSERT_TRUE(combo().DroppedDown());
+  GetParam().moveAway(host.Backend(), *form);
+  Application->ProcessMessages();
+  EXPECT_FALSE(combo().DroppedDown());
+  EXPECT_EQ(combo().ItemIndex(), 0) << "closing by deactivation chooses nothing";
+  EXPECT_EQ(std::count_if(form->log.begin(), form->log.end(),
+                          [](const std::string& e) { return e.starts_with("change"); }),
+            0);
+}
+
+const DeactivationCase kDeactivationCases[] = {
+    {"another program's window is activated",
+     [](HeadlessBackend& b, TTestForm&) { b.ActivateOtherProgram(); }},
+    {"a question is shown",
+     [](HeadlessBackend&, TTestForm&) { Application->MessageBox("Sure?", "Test", MB_OK); }},
+    {"a question is shown by a button's access key",
+     [](HeadlessBackend& b, TTestForm& f) {
+       f.duringMore = [] { Application->MessageBox("Sure?", "Test", MB_OK); };
+       b.PressKey(f.Handle(), 'M', ssAlt);
+     }},
+    {"another of the program's windows is shown",
+     [](HeadlessBackend&, TTestForm& f) {
+       auto* other = new TForm(&f);
+       other->SetClientWidth(50);
+       other->SetClientHeight(40);
+       other->Show();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ComboDeactivation, ::testing::ValuesIn(kDeactivationCases));
+
+TEST_F(Combo, TheDroppedListStaysWhenItsWindowIsActivatedAgain) {
+  Click(combo());
+  host.Backend().UserActivate(Window());
+  Application->ProcessMessages();
+  EXPECT_TRUE(combo().DroppedDown());
 }
 
 TEST_F(Combo, DisabledListIgnoresTheUserAndGreysItsText) {

@@ -132,4 +132,32 @@ TEST(HeadlessBackend, WindowsKeepTheirStateAndLoseTheirEventsWhenDestroyed) {
   EXPECT_EQ(backend.PendingEvents(), 0u);
 }
 
+TEST(HeadlessBackend, TheWindowThatLosesTheActivationIsTold) {
+  HeadlessBackend backend;
+  const WindowHandle a = MakeWindow(backend);
+  const WindowHandle b = MakeWindow(backend, WindowKind::Dialog);
+  auto deactivations = [&] {
+    std::vector<WindowHandle> seen;
+    while (auto event = backend.WaitEvent(TimePoint(0ms)))
+      if (event->type == BackendEvent::Type::Deactivated) seen.push_back(event->window);
+    return seen;
+  };
+  backend.ShowWindow(a);
+  backend.ShowWindow(b);
+  backend.ActivateWindow(a);
+  EXPECT_EQ(deactivations(), std::vector<WindowHandle>{}) << "no window had the activation";
+  backend.ActivateWindow(a);
+  EXPECT_EQ(deactivations(), std::vector<WindowHandle>{}) << "the activation did not move";
+  backend.ActivateWindow(b);
+  EXPECT_EQ(deactivations(), std::vector<WindowHandle>{a}) << "the program activates another window";
+  backend.UserActivate(a);
+  EXPECT_EQ(deactivations(), std::vector<WindowHandle>{b}) << "the user activates another window";
+  backend.ActivateOtherProgram();
+  EXPECT_EQ(deactivations(), std::vector<WindowHandle>{a}) << "another program takes the activation";
+  EXPECT_EQ(backend.ActiveWindow(), 0u);
+  backend.ActivateWindow(b);
+  backend.HideWindow(b);
+  EXPECT_EQ(deactivations(), std::vector<WindowHandle>{b}) << "the active window is hidden";
+}
+
 }  // namespace

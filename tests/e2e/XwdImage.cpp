@@ -49,7 +49,7 @@ std::uint32_t BigEndian16(std::string_view bytes, std::size_t at) {
 }
 
 // How one channel's bits in a pixel become its 8-bit intensity. TrueColor scales the bits; DirectColor
-// looks them up in the window's colour map, which SDL fills with a ramp.
+// looks them up in the window's colour map, which a program fills with a ramp.
 class Channel {
  public:
   // `at` is where this channel's intensity sits in a colour map entry.

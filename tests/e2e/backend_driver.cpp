@@ -1,4 +1,4 @@
-// Opens three windows on the SDL backend and reports every event on its standard output, one a line,
+// Opens three windows on the program's backend and reports every event on its standard output, one a line,
 // for the end-to-end tests to read. The main window's close request ends it.
 #include <iostream>
 #include <map>

@@ -1,4 +1,4 @@
-// The SDL backend on a real X server: what the window manager and the user see of its windows, and
+// The program's backend on a real X server: what the window manager and the user see of its windows, and
 // what reaches the program from them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -20,14 +20,12 @@
 
 extern char** environ;
 
-// The built program under a private X server: what happens when the display goes away under it, and when its
-// font is not installed. Every child runs under `timeout`, so no wait can hang the test.
+// The built program under a private X server: what happens when the display goes away under it. Every child
+// runs under `timeout`, so no wait can hang the test.
 namespace reliability {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kFontDir = "/usr/share/wine/fonts";
 
 std::vector<char*> Argv(std::vector<std::string>& argv) {
   std::vector<char*> out;
@@ -149,8 +147,6 @@ class FaultsOnX : public ::testing::Test {
     program_ = MORVELLO_PROGRAM;
     ASSERT_TRUE(fs::exists(program_)) << "the program is built beside the tests: " << program_;
     display_ = std::make_unique<PrivateDisplay>(dir_);
-    // SDL leaves D-Bus's connection allocated at exit; in a sanitizer build that alone would fail it.
-    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
     if (display_->Name().empty()) GTEST_SKIP() << "No X server could be started (is Xvfb installed?)";
   }
   void TearDown() override {
@@ -161,8 +157,7 @@ class FaultsOnX : public ::testing::Test {
 
   pid_t Start(std::vector<std::string> argv) {
     argv.insert(argv.begin(), {"timeout", "-s", "KILL", "60"});
-    return Spawn(argv, display_->Name(), dir_ / "program.out",
-                 {"LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()});
+    return Spawn(argv, display_->Name(), dir_ / "program.out");
   }
   std::string Output() const { return Slurp(dir_ / "program.out"); }
 
@@ -186,30 +181,6 @@ TEST_F(FaultsOnX, LosingTheDisplayEndsItWithACodeOfOneAndAMessage) {
   EXPECT_NE(output.find("connection"), std::string::npos) << "the message says what went wrong: " << output;
   EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
   EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
-}
-
-TEST_F(FaultsOnX, WithoutItsFontItFallsBackAndRuns) {
-  std::vector<std::string> argv = {program_.string()};
-  if (fs::exists(kFontDir)) {
-    // The font folder is hidden in a mount namespace of the program's own.
-    if (display_->Tool({"unshare", "-m", "true"}) != 0) GTEST_SKIP() << "No mount namespace can be made here";
-    fs::create_directory(dir_ / "nofonts");
-    argv = {"unshare", "-m",
-            "--",      "sh",
-            "-c",      "mount --bind \"$1\" \"$2\" && exec \"$3\"",
-            "sh",      (dir_ / "nofonts").string(),
-            kFontDir,  program_.string()};
-  }
-  const pid_t pid = Start(argv);
-  ASSERT_GT(pid, 0);
-  const auto window = display_->WaitForWindow("Morvello");
-  ASSERT_TRUE(window) << Output();
-  EXPECT_EQ(display_->Tool({"xdotool", "windowfocus", "--sync", *window, "key", "alt+c"}), 0);
-  const int status = Wait(pid);
-  const std::string output = Output();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << DescribeStatus(status) << "\n" << output;
-  EXPECT_NE(output.find("MS Sans Serif not found"), std::string::npos) << output;
-  EXPECT_NE(output.find("instead"), std::string::npos) << output;
 }
 
 }  // namespace

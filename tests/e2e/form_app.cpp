@@ -1,4 +1,4 @@
-// The end-to-end test form on the SDL backend, run as a program of its own; its handlers write what
+// The end-to-end test form on the program's backend, run as a program of its own; its handlers write what
 // they see on the standard output.
 #include <iostream>
 

@@ -1,4 +1,4 @@
-// A toolkit form on the SDL backend under a real X server, driven as a user would: what the window
+// A toolkit form on the X11 backend under a real X server, driven as a user would: what the window
 // manager shows, what the screen shows against the headless capture, and what reaches the controls.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The whole program on the SDL backend under a real X server, driven by the keyboard as a user would:
+// The whole program on the X11 backend under a real X server, driven by the keyboard as a user would:
 // the road of one click on "Max. stretch" to the largest size, the limit question answered Yes and the
 // animation back home, the About box opened and closed, and Alt+C ending the program.
 #include <gtest/gtest.h>

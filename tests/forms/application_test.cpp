@@ -376,6 +376,23 @@ TEST(DamagedDescription, AMissingDescriptionNamesTheResource) {
   EXPECT_EQ(boxes->boxes[0].text, "Resource TUNDESCRIBED not found.");
 }
 
+TEST(ErrorBox, BeforeATitleIsSetItsCaptionIsTheProgramsFileName) {
+  std::unique_ptr<BoxRecorder> boxes;
+  ::testing::internal::CaptureStderr();
+  const int exitCode = RunApplication(
+      std::make_unique<HeadlessBackend>(),
+      [&] {
+        boxes =
+            std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
+        throw Exception("early");
+      },
+      "C:\\Games\\Stretcher.exe");
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(boxes->boxes.size(), 1u);
+  EXPECT_EQ(boxes->boxes[0].caption, "Stretcher");
+}
+
 TEST(ErrorBox, AddsAFullStopWhenTheLastCharacterSortsAfterIt) {
   struct Case {
     const char* message;

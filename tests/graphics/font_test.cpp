@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/FontFace.h"
 
@@ -25,8 +27,6 @@ TEST(Font, ClassicFaceIsTheThirteenPixelStrike) {
   const TFont font;
   ASSERT_EQ(font.Name(), "MS Sans Serif");
   ASSERT_EQ(font.Height(), -11);
-  EXPECT_FALSE(font.Face().IsFallback())
-      << "ms_sans_serif.ttf should be installed here: " << font.Face().Path();
   EXPECT_EQ(font.LineHeight(), 13);
   EXPECT_EQ(font.Face().Ascent(), 11);
   EXPECT_EQ(font.TextExtent("Select bitmap to stretch:"), (TSize{114, 13}));
@@ -84,34 +84,32 @@ TEST(Font, TextIsClippedAndTakesItsColour) {
     ASSERT_TRUE(p == kFace || p == 0x808080);
 }
 
-TEST(Font, MissingClassicFileFallsBackToSansSerifAndSaysSoOnce) {
-  testing::internal::CaptureStderr();
-  const auto first = FontFace::Open("MS Sans Serif", -11, false, "/nonexistent");
-  const auto second = FontFace::Open("MS Sans Serif", -11, false, "/nonexistent");
-  const std::string said = testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(first->IsFallback());
-  EXPECT_EQ(first->LineHeight(), 13) << "the layout keeps its 13-pixel lines";
-  EXPECT_LE(first->Ascent(), 13);
-  EXPECT_GT(first->TextWidth("Select"), 0);
-  EXPECT_NE(said.find("MS Sans Serif"), std::string::npos) << said;
-  EXPECT_EQ(said.find("MS Sans Serif"), said.rfind("MS Sans Serif")) << "said more than once: " << said;
+TEST(Font, EveryNameAndHeightDrawsTheBakedStrike) {
+  const TFont classic;
+  struct Case {
+    std::string name;
+    int height;
+  };
+  for (const Case& c : std::vector<Case>{{"MS Sans Serif", -13}, {"Arial", -11}, {"", 20}, {"x", -1000}}) {
+    TFont font;
+    font.SetName(c.name);
+    font.SetHeight(c.height);
+    EXPECT_EQ(&font.Face(), &classic.Face()) << c.name << " " << c.height;
+    EXPECT_EQ(font.TextExtent("Select bitmap to stretch:"), (TSize{114, 13})) << c.name << " " << c.height;
+  }
 }
 
-TEST(Font, LargerHeightsPickLargerStrikes) {
-  TFont font;
-  font.SetHeight(-13);
-  EXPECT_EQ(font.LineHeight(), 16);
-  font.SetHeight(-16);
-  EXPECT_EQ(font.LineHeight(), 20);
-  font.SetHeight(-11);
-  EXPECT_EQ(font.LineHeight(), 13);
-}
-
-TEST(Font, BoldIsWider) {
+TEST(Font, BoldIsWiderAndDarker) {
   TFont bold;
   bold.SetStyle(fsBold);
   const TFont regular;
   EXPECT_GT(bold.TextExtent("Morvello").width, regular.TextExtent("Morvello").width);
+  const auto inked = [](const TFont& font) {
+    Framebuffer fb(80, 13, kFace);
+    TCanvas(fb).TextOut(0, 0, "Morvello", font, clWindowText);
+    return std::count(fb.Pixels().begin(), fb.Pixels().end(), 0u);
+  };
+  EXPECT_GT(inked(bold), inked(regular));
 }
 
 TEST(Font, WrapBreaksAtSpacesAndCutsOverlongWords) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/backends/Keys.h"
+#include "toolkit/core/Keys.h"
 #include "toolkit/controls/Control.h"
 #include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/graphics/Canvas.h"

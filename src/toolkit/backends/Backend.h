@@ -6,8 +6,9 @@
 #include <span>
 #include <string>
 
-#include "toolkit/backends/Keys.h"
 #include "toolkit/backends/WaitSource.h"
+#include "toolkit/core/Keys.h"
+#include "toolkit/graphics/Color.h"
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/Geometry.h"
 #include "toolkit/graphics/ImageData.h"
@@ -32,6 +33,7 @@ struct WindowDesc {
   bool maximizeBox = false;
   bool closeBox = true;  // a disabled close box still shows, greyed
   const ImageData* icon = nullptr;
+  std::uint32_t color = ColorToRGB(clBtnFace);  // 0x00RRGGBB: wherever the window is larger than its client
 };
 
 // The window manager's frame around the client area, in pixels on each side.
@@ -70,7 +72,7 @@ struct BackendEvent {
   WaitSource* source = nullptr;
 };
 
-// Everything the toolkit needs of a window system: small enough that a Win32 window procedure, SDL or
+// Everything the toolkit needs of a window system: small enough that a Win32 window procedure, XCB or
 // an in-memory screen can sit behind it.
 class Backend {
  public:

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "toolkit/backends/Keys.h"
+#include "toolkit/core/Keys.h"
 #include "toolkit/graphics/StylePainter.h"
 
 namespace tk {

@@ -45,6 +45,7 @@ class TComboBox : public TWinControl {
   bool KeyDown(std::uint16_t key, TShiftState shift) override;
   bool WantsLetters() const override { return true; }
   void DoExit() override;
+  void WindowDeactivated() override { SetDroppedDown(false); }
 
   // A choice by the user: selects and raises OnChange, unless that item is already selected.
   void Choose(int index);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/backends/Keys.h"
 #include "toolkit/core/Component.h"
+#include "toolkit/core/Keys.h"
 #include "toolkit/graphics/Color.h"
 #include "toolkit/graphics/Geometry.h"
 
@@ -71,6 +71,9 @@ class TControl : public TComponent {
   // Presses the control as a click would; runs OnClick by default.
   virtual void Click();
   TNotifyEvent OnClick;
+
+  // The control's window lost the input focus: close what the control opened over it.
+  virtual void WindowDeactivated() {}
 
   // Painting: the canvas origin is the control's top-left and its clip is the control's part of the
   // dirty region.

@@ -1,10 +1,10 @@
 #include "toolkit/forms/Application.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "toolkit/core/Exception.h"
+#include "toolkit/core/ProgramTitle.h"
 #include "toolkit/forms/MessageBoxFlags.h"
 #include "toolkit/forms/MessageForm.h"
 #include "toolkit/forms/Timer.h"
@@ -14,10 +14,10 @@ namespace tk {
 TApplication* Application = nullptr;
 std::function<void()> InitProc;
 
-TApplication::TApplication(std::unique_ptr<tk::Backend> backend)
+TApplication::TApplication(std::unique_ptr<tk::Backend> backend, std::string title)
     : TComponent(nullptr),
       backend_(std::move(backend)),
-      title_(program_invocation_short_name),
+      title_(std::move(title)),
       messageFormFactory_(CreateMessageForm) {
   Application = this;
 }
@@ -163,13 +163,15 @@ void TApplication::Dispatch(const BackendEvent& event) {
       case Type::Activated:
         form->WindowActivated();
         break;
+      case Type::Deactivated:
+        form->WindowDeactivated();
+        break;
       case Type::Moved:
         form->WindowMoved();
         break;
       case Type::FrameChanged:
         form->FrameChanged();
         break;
-      case Type::Deactivated:
       case Type::Quit:
       case Type::SourceReady:
         break;
@@ -257,9 +259,10 @@ TForm* TApplication::FindForm(WindowHandle handle) const {
   return nullptr;
 }
 
-int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> program) {
+int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> program,
+                   std::string_view programPath) {
   int exitCode = 0;
-  TApplication application(std::move(backend));
+  TApplication application(std::move(backend), ProgramTitle(programPath));
   try {
     program();
   } catch (const std::exception& e) {

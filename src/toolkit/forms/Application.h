@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -24,7 +25,8 @@ using MessageFormFactory =
 // The one application object: its forms, its message loop, its timers and its modal boxes.
 class TApplication : public TComponent {
  public:
-  explicit TApplication(std::unique_ptr<Backend> backend);
+  // `title` is the default Title, usually ProgramTitle of the program's path.
+  explicit TApplication(std::unique_ptr<Backend> backend, std::string title = {});
   ~TApplication() override;
 
   tk::Backend& WindowSystem() { return *backend_; }
@@ -116,8 +118,10 @@ std::string ErrorBoxText(const std::string& message);
 
 // Makes the application over `backend`, runs `program` (Initialize, SetTitle, CreateForm, ..., Run),
 // and takes everything down. An error that escapes `program` ends it with exit code 1, its message on
-// stderr and in the error box. Returns the exit code.
-int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> program);
+// stderr and in the error box. The title starts as ProgramTitle(programPath) (main's argv[0]).
+// Returns the exit code.
+int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> program,
+                   std::string_view programPath = {});
 
 template <class T>
 void TApplication::CreateForm(T*& ref) {

@@ -35,6 +35,13 @@ void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) 
   }
 }
 
+void CollectControls(const TWinControl& parent, std::vector<TControl*>& out) {
+  for (TControl* c : parent.Controls()) {
+    out.push_back(c);
+    if (auto* w = dynamic_cast<TWinControl*>(c)) CollectControls(*w, out);
+  }
+}
+
 template <class Pred>
 TControl* FindDepthFirst(const TWinControl& parent, const Pred& pred) {
   for (TControl* c : parent.Controls()) {
@@ -172,6 +179,14 @@ void TForm::WindowActivated() {
   if (active && active != this && active->Visible()) WindowSystem().ActivateWindow(active->Handle());
 }
 
+void TForm::WindowDeactivated() {
+  // Handed to each control in turn: what a control opened over the window does not outlive it.
+  std::vector<TControl*> controls;
+  CollectControls(*this, controls);
+  for (TControl* control : controls)
+    control->WindowDeactivated();
+}
+
 void TForm::BecomeActive(bool tellWindowSystem) {
   if (!Application || !Visible()) return;
   TForm* previous = Application->ActiveForm();
@@ -238,6 +253,7 @@ void TForm::CreateHandle() {
   desc.maximizeBox = sizeBoxes && (borderIcons_ & biMaximize);
   desc.closeBox = borderStyle_ != bsNone && (borderIcons_ & biSystemMenu);
   desc.icon = icon_.IsEmpty() ? nullptr : &icon_;
+  desc.color = ColorToRGB(Color());
   handle_ = WindowSystem().CreateWindow(desc);
   if (!Enabled()) WindowSystem().SetWindowEnabled(handle_, false);
   dirty_.assign(1, ClientRect());

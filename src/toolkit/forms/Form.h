@@ -116,6 +116,8 @@ class TForm : public TWinControl {
   void FrameChanged();
   // The window system gave this window the input focus.
   void WindowActivated();
+  // The window lost the input focus, to a window of ours or another program's.
+  void WindowDeactivated() override;
 
   // Retained painting: a short list of form-client rectangles that need painting.
   void InvalidateFormRect(TRect rect);

@@ -101,9 +101,8 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TC
     const GlyphBitmap& glyph = face.Glyph(NextCodePoint(shown.text, pos));
     for (int row = 0; row < glyph.rows; ++row) {
       const int py = baseline - glyph.top + row;
-      const std::uint8_t* ink = glyph.ink.data() + static_cast<std::size_t>(row) * glyph.width;
       for (int col = 0; col < glyph.width; ++col) {
-        if (!ink[col]) continue;
+        if (!glyph.Ink(col, row)) continue;
         const TPoint p{pen + glyph.left + col + origin_.x, py + origin_.y};
         if (clip_.Contains(p)) target_.SetPixel(p.x, p.y, rgb);
       }

@@ -9,8 +9,7 @@ namespace tk {
 
 namespace {
 
-// Far beyond any screen: only a damaged description asks for more, and its glyphs would take gigabytes
-// and seconds each to render.
+// Far beyond any screen: only a damaged description asks for more.
 constexpr int kMaxHeight = 1000;
 
 }  // namespace
@@ -18,7 +17,6 @@ constexpr int kMaxHeight = 1000;
 void TFont::SetName(std::string value) {
   if (value == name_) return;
   name_ = std::move(value);
-  face_ = nullptr;
 }
 
 void TFont::SetHeight(int value) {
@@ -26,18 +24,15 @@ void TFont::SetHeight(int value) {
     throw Exception("font height " + std::to_string(value) + " is out of range");
   if (value == height_) return;
   height_ = value;
-  face_ = nullptr;
 }
 
 void TFont::SetStyle(TFontStyles value) {
   if (value == style_) return;
   style_ = value;
-  face_ = nullptr;
 }
 
 const FontFace& TFont::Face() const {
-  if (!face_) face_ = &FontFace::Get(name_, height_, (style_ & fsBold) != 0);
-  return *face_;
+  return FontFace::Get((style_ & fsBold) != 0);
 }
 
 int TFont::LineHeight() const {

@@ -38,7 +38,7 @@ class TFont {
   int Charset() const { return charset_; }
   void SetCharset(int value) { charset_ = value; }
 
-  // The rasterised face this font draws with, opened on first use and shared by equal fonts.
+  // The face this font draws with: the baked one, emboldened for fsBold.
   const FontFace& Face() const;
   int LineHeight() const;
   // The width of `text` on one line, and the line height.
@@ -55,7 +55,6 @@ class TFont {
   TColor color_ = clWindowText;
   TFontStyles style_ = 0;
   int charset_ = DEFAULT_CHARSET;
-  mutable const FontFace* face_ = nullptr;
 };
 
 // Breaks `text` into lines no wider than `width`, at spaces where it can and inside a word only when

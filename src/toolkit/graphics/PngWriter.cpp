@@ -107,7 +107,7 @@ std::vector<std::uint8_t> EncodePng(const Framebuffer& framebuffer) {
 
 void WritePng(const std::filesystem::path& path, const Framebuffer& framebuffer) {
   const std::vector<std::uint8_t> png = EncodePng(framebuffer);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
   const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
   if ((file && std::fclose(file) != 0) || !written) throw Exception("Cannot write " + path.string());
 }

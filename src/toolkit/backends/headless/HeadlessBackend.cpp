@@ -52,12 +52,12 @@ void HeadlessBackend::ShowWindow(WindowHandle window) {
 
 void HeadlessBackend::HideWindow(WindowHandle window) {
   WindowAt(window).visible = false;
-  if (active_ == window) active_ = 0;
+  if (active_ == window) MoveActivation(0);
 }
 
 void HeadlessBackend::ActivateWindow(WindowHandle window) {
   WindowAt(window);
-  active_ = window;
+  MoveActivation(window);
 }
 
 void HeadlessBackend::SetWindowEnabled(WindowHandle window, bool enabled) {
@@ -219,8 +219,20 @@ void HeadlessBackend::UserMove(WindowHandle window, TPoint outerTopLeft) {
 }
 
 void HeadlessBackend::UserActivate(WindowHandle window) {
-  active_ = window;
+  MoveActivation(window);
   Post(Event(BackendEvent::Type::Activated, window));
+}
+
+void HeadlessBackend::ActivateOtherProgram() {
+  MoveActivation(0);
+}
+
+void HeadlessBackend::MoveActivation(WindowHandle window) {
+  if (window == active_) return;
+  const WindowHandle previous = active_;
+  active_ = window;
+  // Not input: a program that only moves the activation about still stalls.
+  if (previous) events_.push_back(Event(BackendEvent::Type::Deactivated, previous));
 }
 
 void HeadlessBackend::ChangeFrame(WindowHandle window, FrameExtents frame) {

@@ -88,6 +88,8 @@ class HeadlessBackend : public Backend {
   void UserMove(WindowHandle window, TPoint outerTopLeft);
   // The window manager gives the window the input focus, as a click on it does.
   void UserActivate(WindowHandle window);
+  // The user activates a window of another program: ours all lose the input focus.
+  void ActivateOtherProgram();
   // The window manager reports the real frame of the window.
   void ChangeFrame(WindowHandle window, FrameExtents frame);
 
@@ -116,6 +118,8 @@ class HeadlessBackend : public Backend {
     std::function<void()> run;
   };
   Window& WindowAt(WindowHandle window);
+  // The input focus moves to `window` (0: to no window of ours); the one that had it is told.
+  void MoveActivation(WindowHandle window);
   ScaleMap ScaleOf(WindowHandle window) const;
   void PostMouse(BackendEvent::Type type, WindowHandle window, int x, int y, TMouseButton button,
                  TShiftState shift);

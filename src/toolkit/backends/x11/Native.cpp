@@ -1,10 +1,10 @@
 #include "toolkit/backends/NativeBackend.h"
-#include "toolkit/backends/sdl/SdlBackend.h"
+#include "toolkit/backends/x11/X11Backend.h"
 
 namespace tk {
 
 std::unique_ptr<Backend> CreateNativeBackend() {
-  return CreateSdlBackend();
+  return CreateX11Backend();
 }
 
 }  // namespace tk

@@ -1,0 +1,73 @@
+#include "toolkit/backends/x11/Connection.h"
+
+#include <xcb/shm.h>
+
+#include <cstdlib>
+
+#include "toolkit/core/Exception.h"
+
+namespace tk::x11 {
+namespace {
+
+std::string DisplayName() {
+  const char* name = std::getenv("DISPLAY");
+  return name && *name ? name : "(DISPLAY is not set)";
+}
+
+const char* DescribeError(int error) {
+  switch (error) {
+    case XCB_CONN_CLOSED_EXT_NOTSUPPORTED:
+      return "the X server lacks an extension the program needs";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT:
+      return "out of memory talking to the X server";
+    case XCB_CONN_CLOSED_REQ_LEN_EXCEED:
+      return "a request was too long for the X server";
+    case XCB_CONN_CLOSED_PARSE_ERR:
+    case XCB_CONN_CLOSED_INVALID_SCREEN:
+      return "the display name is not valid";
+    default:
+      return "the connection to the X server was lost";
+  }
+}
+
+}  // namespace
+
+Connection::Connection() {
+  int screenNumber = 0;
+  connection_ = xcb_connect(nullptr, &screenNumber);
+  if (xcb_connection_has_error(connection_)) {
+    xcb_disconnect(connection_);
+    connection_ = nullptr;
+    throw EBackendFailure("cannot open display " + DisplayName());
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+  for (int i = 0; it.rem && i < screenNumber; ++i)
+    xcb_screen_next(&it);
+  if (!it.rem) {
+    xcb_disconnect(connection_);
+    connection_ = nullptr;
+    throw EBackendFailure("cannot open display " + DisplayName() + ": no such screen");
+  }
+  screen_ = it.data;
+  // Asked for before the atoms, so that both travel in one round trip.
+  xcb_prefetch_extension_data(connection_, &xcb_shm_id);
+  try {
+    atoms_ = std::make_unique<Atoms>(connection_);
+  } catch (...) {
+    xcb_disconnect(connection_);
+    throw;
+  }
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+  hasShm_ = shm && shm->present;
+}
+
+Connection::~Connection() {
+  if (connection_) xcb_disconnect(connection_);
+}
+
+void Connection::Check() const {
+  if (const int error = xcb_connection_has_error(connection_))
+    throw EBackendFailure(std::string("X server: ") + DescribeError(error));
+}
+
+}  // namespace tk::x11

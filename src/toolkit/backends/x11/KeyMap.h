@@ -1,0 +1,20 @@
+#pragma once
+
+#include <xkbcommon/xkbcommon.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace tk::x11 {
+
+// The virtual key of a key that means the same on every layout (Enter, arrows, modifiers...);
+// nothing for letters, digits and symbols, which depend on the layout.
+std::optional<std::uint16_t> FixedVirtualKey(xkb_keysym_t sym);
+
+// The letter or digit virtual key of a key, given its symbols in each layout (active layout first,
+// then the others in their order): the active layout's Latin letter where it has one, or else the
+// first layout's that does, so that access keys work whatever alphabet is active.
+std::optional<std::uint16_t> CharacterVirtualKey(std::span<const std::span<const xkb_keysym_t>> layouts);
+
+}  // namespace tk::x11

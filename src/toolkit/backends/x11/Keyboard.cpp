@@ -1,0 +1,146 @@
+#include "toolkit/backends/x11/Keyboard.h"
+
+// The header names a field `explicit`, which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
+
+#include "toolkit/backends/x11/KeyMap.h"
+#include "toolkit/core/Exception.h"
+
+namespace tk::x11 {
+namespace {
+
+// What xkbcommon needs to follow the keyboard: a new keyboard, a new map, a new state.
+void SelectKeyboardEvents(xcb_connection_t* connection, std::int32_t device) {
+  constexpr std::uint16_t kEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                    XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+  constexpr std::uint16_t kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                                      XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                                      XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+                                      XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+  constexpr std::uint16_t kStateParts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
+                                        XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE |
+                                        XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
+  xcb_xkb_select_events_details_t details{};
+  details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+  details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+  details.affectState = kStateParts;
+  details.stateDetails = kStateParts;
+  xcb_xkb_select_events_aux(connection, static_cast<xcb_xkb_device_spec_t>(device), kEvents, 0, 0, kMapParts,
+                            kMapParts, &details);
+}
+
+// The events of the keyboard extension share one event code and say their kind in the second byte.
+struct KeyboardEventHeader {
+  std::uint8_t responseType;
+  std::uint8_t xkbType;
+  std::uint16_t sequence;
+  xcb_timestamp_t time;
+  std::uint8_t deviceID;
+};
+
+}  // namespace
+
+Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {
+  std::uint8_t firstError = 0;
+  if (!xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                   XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase_,
+                                   &firstError))
+    throw EBackendFailure("X server: the keyboard extension (XKB) is missing");
+  device_ = xkb_x11_get_core_keyboard_device_id(connection_);
+  context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (device_ < 0 || !context_) {
+    if (context_) xkb_context_unref(context_);
+    throw EBackendFailure("X server: the keyboard cannot be read");
+  }
+  try {
+    LoadKeymap();
+  } catch (...) {
+    xkb_context_unref(context_);
+    throw;
+  }
+  SelectKeyboardEvents(connection_, device_);
+  // A held key repeats as presses alone, without the release before each that X sends otherwise.
+  constexpr std::uint32_t kDetectableRepeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+  xcb_xkb_per_client_flags(connection_, static_cast<xcb_xkb_device_spec_t>(device_), kDetectableRepeat,
+                           kDetectableRepeat, 0, 0, 0);
+}
+
+Keyboard::~Keyboard() {
+  xkb_state_unref(state_);
+  xkb_keymap_unref(keymap_);
+  xkb_context_unref(context_);
+}
+
+void Keyboard::LoadKeymap() {
+  xkb_keymap* keymap =
+      xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_state* state = keymap ? xkb_x11_state_new_from_device(keymap, connection_, device_) : nullptr;
+  if (!state) {
+    xkb_keymap_unref(keymap);
+    throw EBackendFailure("X server: the keyboard layout cannot be read");
+  }
+  xkb_state_unref(state_);
+  xkb_keymap_unref(keymap_);
+  keymap_ = keymap;
+  state_ = state;
+}
+
+bool Keyboard::HandleEvent(const xcb_generic_event_t& event) {
+  if ((event.response_type & 0x7F) != eventBase_) return false;
+  const auto& header = reinterpret_cast<const KeyboardEventHeader&>(event);
+  if (header.deviceID != device_) return true;
+  switch (header.xkbType) {
+    case XCB_XKB_NEW_KEYBOARD_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(event);
+      if (e.changed & XCB_XKB_NKN_DETAIL_KEYCODES) LoadKeymap();
+      break;
+    }
+    case XCB_XKB_MAP_NOTIFY:
+      LoadKeymap();
+      break;
+    case XCB_XKB_STATE_NOTIFY: {
+      const auto& e = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
+      xkb_state_update_mask(state_, e.baseMods, e.latchedMods, e.lockedMods,
+                            static_cast<xkb_layout_index_t>(e.baseGroup),
+                            static_cast<xkb_layout_index_t>(e.latchedGroup), e.lockedGroup);
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+std::optional<std::uint16_t> Keyboard::VirtualKey(xcb_keycode_t keycode) const {
+  if (auto fixed = FixedVirtualKey(xkb_state_key_get_one_sym(state_, keycode))) return fixed;
+  const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap_, keycode);
+  if (layouts == 0) return std::nullopt;
+  const xkb_layout_index_t active = xkb_state_key_get_layout(state_, keycode);
+  // The first two levels of each layout (plain and with Shift), the active layout first.
+  std::vector<std::vector<xkb_keysym_t>> symbols;
+  std::vector<std::span<const xkb_keysym_t>> views;
+  symbols.reserve(layouts + 1);
+  const auto add = [&](xkb_layout_index_t layout) {
+    std::vector<xkb_keysym_t>& syms = symbols.emplace_back();
+    for (xkb_level_index_t level = 0; level < 2; ++level) {
+      const xkb_keysym_t* levelSyms = nullptr;
+      const int n = xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, level, &levelSyms);
+      syms.insert(syms.end(), levelSyms, levelSyms + std::max(n, 0));
+    }
+  };
+  add(active < layouts ? active : 0);
+  for (xkb_layout_index_t layout = 0; layout < layouts; ++layout)
+    add(layout);
+  for (const auto& syms : symbols)
+    views.emplace_back(syms);
+  return CharacterVirtualKey(views);
+}
+
+}  // namespace tk::x11

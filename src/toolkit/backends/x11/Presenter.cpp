@@ -1,0 +1,125 @@
+#include "toolkit/backends/x11/Presenter.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace tk::x11 {
+
+Presenter::Presenter(const Connection& connection, xcb_window_t window, const PixelFormat& format, TSize size)
+    : connection_(connection), window_(window), format_(format), size_(size) {
+  xcb_connection_t* c = connection_.Get();
+  gc_ = xcb_generate_id(c);
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+  if (connection_.HasShm() && !std::getenv("MORVELLO_NO_SHM")) AttachShm();
+}
+
+Presenter::~Presenter() {
+  xcb_connection_t* c = connection_.Get();
+  if (shmSegment_) {
+    xcb_shm_detach(c, shmSegment_);
+    shmdt(shmMemory_);
+  }
+  xcb_free_gc(c, gc_);
+}
+
+bool Presenter::AttachShm() {
+  const std::size_t bytes = static_cast<std::size_t>(format_.Stride(size_.width)) * size_.height;
+  if (bytes == 0) return false;
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* memory = shmat(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
+    return false;
+  }
+  xcb_connection_t* c = connection_.Get();
+  const xcb_shm_seg_t segment = xcb_generate_id(c);
+  // A remote server cannot map the segment and refuses; the check is the one round trip it costs.
+  xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0));
+  // Both sides hold it now; marked for removal, it goes once both have let go, even after a crash.
+  shmctl(id, IPC_RMID, nullptr);
+  if (error) {
+    std::free(error);
+    shmdt(memory);
+    return false;
+  }
+  shmSegment_ = segment;
+  shmMemory_ = static_cast<std::uint8_t*>(memory);
+  return true;
+}
+
+void Presenter::Present(const Framebuffer& pixels, std::span<const TRect> dirty) {
+  const TRect bounds = pixels.Bounds().Intersect({0, 0, size_.width, size_.height});
+  rects_.clear();
+  for (const TRect& r : dirty) {
+    const TRect clipped = r.Intersect(bounds);
+    if (!clipped.IsEmpty()) rects_.push_back(clipped);
+  }
+  if (rects_.empty()) return;
+  if (shmSegment_)
+    PresentShm(pixels, rects_);
+  else
+    PresentPlain(pixels, rects_);
+}
+
+void Presenter::Convert(const Framebuffer& pixels, const TRect& rect, std::uint8_t* out, int stride) const {
+  for (int y = rect.top; y < rect.bottom; ++y, out += stride)
+    format_.ConvertRow(pixels.Row(y) + rect.left, rect.Width(), out);
+}
+
+void Presenter::PresentShm(const Framebuffer& pixels, std::span<const TRect> rects) {
+  xcb_connection_t* c = connection_.Get();
+  if (shmBusy_) {
+    // The server may still be reading the last image; once a request made after it is answered, it
+    // has finished.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    connection_.Check();
+    shmBusy_ = false;
+  }
+  const int stride = format_.Stride(size_.width);
+  const int bpp = format_.BytesPerPixel();
+  for (const TRect& r : rects)
+    Convert(pixels, r, shmMemory_ + static_cast<std::size_t>(r.top) * stride + r.left * bpp, stride);
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const TRect& r = rects[i];
+    const bool last = i + 1 == rects.size();
+    xcb_shm_put_image(c, window_, gc_, static_cast<std::uint16_t>(size_.width),
+                      static_cast<std::uint16_t>(size_.height), static_cast<std::uint16_t>(r.left),
+                      static_cast<std::uint16_t>(r.top), static_cast<std::uint16_t>(r.Width()),
+                      static_cast<std::uint16_t>(r.Height()), static_cast<std::int16_t>(r.left),
+                      static_cast<std::int16_t>(r.top), static_cast<std::uint8_t>(format_.Depth()),
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, shmSegment_, 0);
+  }
+  shmBusy_ = true;
+  connection_.Flush();
+  connection_.Check();
+}
+
+void Presenter::PresentPlain(const Framebuffer& pixels, std::span<const TRect> rects) {
+  xcb_connection_t* c = connection_.Get();
+  // The request's own header takes 24 bytes of the longest request the server accepts.
+  const std::size_t maxBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 24;
+  for (const TRect& r : rects) {
+    const int stride = format_.Stride(r.Width());
+    const int bandRows = std::max(1, static_cast<int>(maxBytes / static_cast<std::size_t>(stride)));
+    for (int top = r.top; top < r.bottom; top += bandRows) {
+      const TRect band{r.left, top, r.right, std::min(r.bottom, top + bandRows)};
+      scratch_.resize(static_cast<std::size_t>(stride) * band.Height());
+      Convert(pixels, band, scratch_.data(), stride);
+      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(band.Width()),
+                    static_cast<std::uint16_t>(band.Height()), static_cast<std::int16_t>(band.left),
+                    static_cast<std::int16_t>(band.top), 0, static_cast<std::uint8_t>(format_.Depth()),
+                    static_cast<std::uint32_t>(scratch_.size()), scratch_.data());
+    }
+  }
+  connection_.Flush();
+  connection_.Check();
+}
+
+}  // namespace tk::x11

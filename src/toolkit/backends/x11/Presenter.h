@@ -1,0 +1,52 @@
+#pragma once
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "toolkit/backends/x11/Connection.h"
+#include "toolkit/backends/x11/PixelFormat.h"
+#include "toolkit/graphics/Framebuffer.h"
+#include "toolkit/graphics/Geometry.h"
+
+namespace tk::x11 {
+
+// Copies a window's dirty rectangles to the server: through a shared-memory image where the server
+// can map one (a local server with MIT-SHM), by plain PutImage otherwise.
+class Presenter {
+ public:
+  Presenter(const Connection& connection, xcb_window_t window, const PixelFormat& format, TSize size);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  void Present(const Framebuffer& pixels, std::span<const TRect> dirty);
+  // The server has read the shared image: it may be written again without a round trip.
+  void ShmCompleted() { shmBusy_ = false; }
+  bool UsesShm() const { return shmSegment_ != 0; }
+  xcb_shm_seg_t ShmSegment() const { return shmSegment_; }
+
+ private:
+  bool AttachShm();
+  void PresentShm(const Framebuffer& pixels, std::span<const TRect> rects);
+  void PresentPlain(const Framebuffer& pixels, std::span<const TRect> rects);
+  // The one place where client pixels become the server's: each rectangle of `pixels` into `out`,
+  // whose rows are `stride` bytes apart and whose first byte is the rectangle's top-left.
+  void Convert(const Framebuffer& pixels, const TRect& rect, std::uint8_t* out, int stride) const;
+
+  const Connection& connection_;
+  xcb_window_t window_;
+  PixelFormat format_;
+  TSize size_;
+  xcb_gcontext_t gc_ = 0;
+  std::uint32_t shmSegment_ = 0;  // 0: presenting by plain PutImage
+  std::uint8_t* shmMemory_ = nullptr;
+  bool shmBusy_ = false;
+  std::vector<std::uint8_t> scratch_;
+  std::vector<TRect> rects_;
+};
+
+}  // namespace tk::x11

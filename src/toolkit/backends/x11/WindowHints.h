@@ -1,0 +1,36 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <optional>
+#include <string>
+
+#include "toolkit/backends/Backend.h"
+#include "toolkit/backends/x11/Connection.h"
+
+namespace tk::x11 {
+
+// What a window tells the window manager about itself, as properties on the window (ICCCM, EWMH and
+// Motif hints). Every setter only queues requests.
+class WindowHints {
+ public:
+  WindowHints(const Connection& connection, xcb_window_t window) : connection_(connection), window_(window) {}
+
+  // Everything fixed at creation: class, protocols, process, kind, owner, frame buttons, icon.
+  void SetFixed(const WindowDesc& desc, xcb_window_t owner, xcb_window_t groupLeader);
+  // A fixed client size; a position the window manager should take as asked for, when known.
+  void SetSize(int width, int height, std::optional<TPoint> position);
+  void SetTitle(const std::string& utf8);
+  // The states of its kind; a window manager clears them when the window is withdrawn.
+  void SetStates(WindowKind kind);
+  void SetUserTime(xcb_timestamp_t time);
+
+ private:
+  void SetCardinals(xcb_atom_t property, xcb_atom_t type, const std::uint32_t* values, std::size_t count);
+  void SetText(xcb_atom_t property, xcb_atom_t type, const std::string& text);
+
+  const Connection& connection_;
+  xcb_window_t window_;
+};
+
+}  // namespace tk::x11
