@@ -367,7 +367,7 @@ int GrabFocus(sd_bus_message* m, void* userdata, sd_bus_error* error) {
   const bool can = object->GetKind() == Accessible::Kind::Control && control && control->TabStop() &&
                    object->States().Has(State::Sensitive) && control->CanFocus();
   if (can)
-    bridge.Defer([&bridge, target = *object, control] {
+    bridge.Defer([target = *object, control] {
       if (target.IsLive() && control->CanFocus()) control->SetFocus();
     });
   return bridge.Sd().reply_method_return(m, "b", can ? 1 : 0);
