@@ -3,11 +3,17 @@
 namespace e2e {
 
 std::unique_ptr<DriverSession> DriverSession::Start(const std::string& program, std::string& why) {
+  return Start(std::vector<std::string>{program}, why, {});
+}
+
+std::unique_ptr<DriverSession> DriverSession::Start(const std::vector<std::string>& argv, std::string& why,
+                                                    const std::function<void(XSession&)>& prepare) {
   auto x = XSession::Start(why);
   if (!x) return nullptr;
+  if (prepare) prepare(*x);
   std::unique_ptr<DriverSession> session(new DriverSession);
   session->x_ = std::move(x);
-  session->program_ = std::make_unique<Process>(std::vector<std::string>{program}, session->x_->Display());
+  session->program_ = std::make_unique<Process>(argv, session->x_->Display());
   return session;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ class DriverSession {
  public:
   // Nothing, with the reason in `why`, when no X server can be started (see XSession::Start).
   static std::unique_ptr<DriverSession> Start(const std::string& program, std::string& why);
+  // The same for a command line; `prepare` runs on the display before the program starts.
+  static std::unique_ptr<DriverSession> Start(const std::vector<std::string>& argv, std::string& why,
+                                              const std::function<void(XSession&)>& prepare);
 
   XSession& X() { return *x_; }
   Process& Program() { return *program_; }
