@@ -269,8 +269,8 @@ TRect ExtentsIn(const Accessible& object, std::uint32_t coordType) {
   const TRect screen = object.Extents();
   if (coordType == kScreen) return screen;
   std::optional<Accessible> relative;
-  if (coordType == kWindow && object.Control() && object.Control()->ParentForm())
-    relative = Accessible::Of(*object.Control()->ParentForm());
+  if (coordType == kWindow && object.Control() && GetParentForm(*object.Control()))
+    relative = Accessible::Of(*GetParentForm(*object.Control()));
   else if (coordType == kParent)
     relative = object.Parent();
   if (!relative) return screen;
