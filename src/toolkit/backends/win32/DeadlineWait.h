@@ -20,7 +20,6 @@ class DeadlineWait {
   // Returns once a message is waiting in the thread's queue or `deadline` has passed; with no deadline,
   // only for a message.
   void Wait(std::optional<TimePoint> deadline);
-  bool HighResolution() const { return highResolution_; }
 
  private:
   void* timer_ = nullptr;
