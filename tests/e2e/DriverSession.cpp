@@ -3,11 +3,16 @@
 namespace e2e {
 
 std::unique_ptr<DriverSession> DriverSession::Start(const std::string& program, std::string& why) {
-  auto x = XSession::Start(why);
+  return Start({program}, why, XSession::Options());
+}
+
+std::unique_ptr<DriverSession> DriverSession::Start(const std::vector<std::string>& argv, std::string& why,
+                                                    const XSession::Options& options) {
+  auto x = XSession::Start(why, options);
   if (!x) return nullptr;
   std::unique_ptr<DriverSession> session(new DriverSession);
   session->x_ = std::move(x);
-  session->program_ = std::make_unique<Process>(std::vector<std::string>{program}, session->x_->Display());
+  session->program_ = std::make_unique<Process>(argv, session->x_->Display());
   return session;
 }
 

@@ -16,6 +16,8 @@ class DriverSession {
  public:
   // Nothing, with the reason in `why`, when no X server can be started (see XSession::Start).
   static std::unique_ptr<DriverSession> Start(const std::string& program, std::string& why);
+  static std::unique_ptr<DriverSession> Start(const std::vector<std::string>& argv, std::string& why,
+                                              const XSession::Options& options);
 
   XSession& X() { return *x_; }
   Process& Program() { return *program_; }

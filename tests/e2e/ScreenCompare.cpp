@@ -3,6 +3,21 @@
 #include <cstdio>
 
 namespace e2e {
+namespace {
+
+// What a screen with channels of `bits` shows of an 8-bit intensity: its top bits, read back to 8.
+std::uint32_t Quantized(std::uint32_t value, int bits) {
+  if (bits >= 8) return value;
+  const std::uint32_t max = (1u << bits) - 1;
+  return (value >> (8 - bits)) * 255 / max;
+}
+
+std::uint32_t AsShown(const XwdImage& shot, std::uint32_t rgb) {
+  return Quantized(rgb >> 16 & 0xFF, shot.channelBits[0]) << 16 |
+         Quantized(rgb >> 8 & 0xFF, shot.channelBits[1]) << 8 | Quantized(rgb & 0xFF, shot.channelBits[2]);
+}
+
+}  // namespace
 
 std::string Difference(const XwdImage& shot, const tk::Framebuffer& expected) {
   if (shot.width != expected.Width() || shot.height != expected.Height())
@@ -11,11 +26,11 @@ std::string Difference(const XwdImage& shot, const tk::Framebuffer& expected) {
   std::string first;
   for (int y = 0; y < shot.height; ++y)
     for (int x = 0; x < shot.width; ++x) {
-      if (shot.Pixel(x, y) == expected.Pixel(x, y)) continue;
+      if (shot.Pixel(x, y) == AsShown(shot, expected.Pixel(x, y))) continue;
       if (differing++ == 0) {
         char text[96];
         std::snprintf(text, sizeof text, "first difference at %d,%d: screen %06X, headless %06X", x, y,
-                      shot.Pixel(x, y), expected.Pixel(x, y));
+                      shot.Pixel(x, y), AsShown(shot, expected.Pixel(x, y)));
         first = text;
       }
     }
