@@ -5,11 +5,13 @@
 namespace e2e {
 namespace {
 
-// What a screen with channels of `bits` shows of an 8-bit intensity: its top bits, read back to 8.
+// What a screen with channels of `bits` shows of an 8-bit intensity, read back to 8 bits as XwdImage
+// reads it: narrower channels keep the top bits, wider ones repeat them into the bottom.
 std::uint32_t Quantized(std::uint32_t value, int bits) {
-  if (bits >= 8) return value;
+  if (bits == 8) return value;
   const std::uint32_t max = (1u << bits) - 1;
-  return (value >> (8 - bits)) * 255 / max;
+  const std::uint32_t held = bits < 8 ? value >> (8 - bits) : (value << (bits - 8)) | (value >> (16 - bits));
+  return held * 255 / max;
 }
 
 std::uint32_t AsShown(const XwdImage& shot, std::uint32_t rgb) {
