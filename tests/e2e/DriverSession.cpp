@@ -7,9 +7,11 @@ std::unique_ptr<DriverSession> DriverSession::Start(const std::string& program, 
 }
 
 std::unique_ptr<DriverSession> DriverSession::Start(const std::vector<std::string>& argv, std::string& why,
-                                                    const XSession::Options& options) {
+                                                    const XSession::Options& options,
+                                                    const std::function<void(XSession&)>& prepare) {
   auto x = XSession::Start(why, options);
   if (!x) return nullptr;
+  if (prepare) prepare(*x);
   std::unique_ptr<DriverSession> session(new DriverSession);
   session->x_ = std::move(x);
   session->program_ = std::make_unique<Process>(argv, session->x_->Display());

@@ -36,7 +36,9 @@ void WidenRowByTwo(const std::uint32_t* from, int count, std::uint32_t* to) {
     to[2 * i] = to[2 * i + 1] = from[i];
 }
 
-void WidenRow(const std::uint32_t* from, int count, int factor, std::uint32_t* to) {
+}  // namespace
+
+void EnlargeRow(const std::uint32_t* from, int count, int factor, std::uint32_t* to) {
   switch (factor) {
     case 1:
       std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof *to);
@@ -56,8 +58,6 @@ void WidenRow(const std::uint32_t* from, int count, int factor, std::uint32_t* t
   }
 }
 
-}  // namespace
-
 void Enlarge(const Framebuffer& source, const TRect& rect, int factor, std::uint32_t* target,
              std::ptrdiff_t stride) {
   const TRect r = rect.Intersect(source.Bounds());
@@ -66,7 +66,7 @@ void Enlarge(const Framebuffer& source, const TRect& rect, int factor, std::uint
   for (int y = r.top; y < r.bottom; ++y) {
     std::uint32_t* first = target + static_cast<std::ptrdiff_t>(y) * factor * stride +
                            static_cast<std::ptrdiff_t>(r.left) * factor;
-    WidenRow(source.Row(y) + r.left, r.Width(), factor, first);
+    EnlargeRow(source.Row(y) + r.left, r.Width(), factor, first);
     // The other rows of the block repeat the first.
     for (int k = 1; k < factor; ++k)
       std::memcpy(first + k * stride, first, rowBytes);

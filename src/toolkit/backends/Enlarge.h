@@ -15,6 +15,10 @@ namespace tk {
 void Enlarge(const Framebuffer& source, const TRect& rect, int factor, std::uint32_t* target,
              std::ptrdiff_t stride);
 
+// One row: `count` pixels of `from` into `count * factor` of `to`, for a backend that converts each
+// enlarged row before it repeats it.
+void EnlargeRow(const std::uint32_t* from, int count, int factor, std::uint32_t* to);
+
 // The same into a framebuffer of the enlarged size.
 void Enlarge(const Framebuffer& source, const TRect& rect, int factor, Framebuffer& target);
 

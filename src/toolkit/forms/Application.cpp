@@ -96,6 +96,7 @@ std::optional<BackendEvent> TApplication::PollInput() {
 
 void TApplication::Idle() {
   if (terminated_) return;
+  if (idleHook_) idleHook_();
   if (std::optional<BackendEvent> event = backend_->WaitEvent(timers_.NextDeadline()))
     pending_.push_back(*event);
 }
@@ -157,7 +158,7 @@ void TApplication::Dispatch(const BackendEvent& event) {
         if (form->Enabled() || form == mainForm_) form->CloseRequested();
         break;
       case Type::Expose:
-        form->InvalidateFormRect(event.area);
+        form->InvalidateClientRect(event.area);
         break;
       case Type::Activated:
         form->WindowActivated();

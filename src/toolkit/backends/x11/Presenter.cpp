@@ -8,10 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/backends/Enlarge.h"
+
 namespace tk::x11 {
 
-Presenter::Presenter(const Connection& connection, xcb_window_t window, const PixelFormat& format, TSize size)
-    : connection_(connection), window_(window), format_(format), size_(size) {
+Presenter::Presenter(const Connection& connection, xcb_window_t window, const PixelFormat& format, TSize size,
+                     ScaleMap scale)
+    : connection_(connection),
+      window_(window),
+      format_(format),
+      size_(size),
+      scale_(scale),
+      screenSize_(scale.Up(size)) {
   xcb_connection_t* c = connection_.Get();
   gc_ = xcb_generate_id(c);
   const std::uint32_t noExposures = 0;
@@ -29,7 +37,7 @@ Presenter::~Presenter() {
 }
 
 bool Presenter::AttachShm() {
-  const std::size_t bytes = static_cast<std::size_t>(format_.Stride(size_.width)) * size_.height;
+  const std::size_t bytes = static_cast<std::size_t>(format_.Stride(screenSize_.width)) * screenSize_.height;
   if (bytes == 0) return false;
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) return false;
@@ -68,9 +76,23 @@ void Presenter::Present(const Framebuffer& pixels, std::span<const TRect> dirty)
     PresentPlain(pixels, rects_);
 }
 
-void Presenter::Convert(const Framebuffer& pixels, const TRect& rect, std::uint8_t* out, int stride) const {
-  for (int y = rect.top; y < rect.bottom; ++y, out += stride)
-    format_.ConvertRow(pixels.Row(y) + rect.left, rect.Width(), out);
+void Presenter::Convert(const Framebuffer& pixels, const TRect& rect, std::uint8_t* out, int stride) {
+  const int factor = scale_.Factor();
+  const int width = rect.Width() * factor;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * format_.BytesPerPixel();
+  if (factor > 1) wideRow_.resize(static_cast<std::size_t>(width));
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    const std::uint32_t* row = pixels.Row(y) + rect.left;
+    if (factor > 1) {
+      EnlargeRow(row, rect.Width(), factor, wideRow_.data());
+      row = wideRow_.data();
+    }
+    format_.ConvertRow(row, width, out);
+    // The block's other rows repeat the first, already converted.
+    for (int k = 1; k < factor; ++k)
+      std::memcpy(out + static_cast<std::ptrdiff_t>(k) * stride, out, rowBytes);
+    out += static_cast<std::ptrdiff_t>(factor) * stride;
+  }
 }
 
 void Presenter::PresentShm(const Framebuffer& pixels, std::span<const TRect> rects) {
@@ -82,15 +104,17 @@ void Presenter::PresentShm(const Framebuffer& pixels, std::span<const TRect> rec
     connection_.Check();
     shmBusy_ = false;
   }
-  const int stride = format_.Stride(size_.width);
+  const int stride = format_.Stride(screenSize_.width);
   const int bpp = format_.BytesPerPixel();
-  for (const TRect& r : rects)
-    Convert(pixels, r, shmMemory_ + static_cast<std::size_t>(r.top) * stride + r.left * bpp, stride);
+  for (const TRect& r : rects) {
+    const TRect s = scale_.Up(r);
+    Convert(pixels, r, shmMemory_ + static_cast<std::size_t>(s.top) * stride + s.left * bpp, stride);
+  }
   for (std::size_t i = 0; i < rects.size(); ++i) {
-    const TRect& r = rects[i];
+    const TRect r = scale_.Up(rects[i]);
     const bool last = i + 1 == rects.size();
-    xcb_shm_put_image(c, window_, gc_, static_cast<std::uint16_t>(size_.width),
-                      static_cast<std::uint16_t>(size_.height), static_cast<std::uint16_t>(r.left),
+    xcb_shm_put_image(c, window_, gc_, static_cast<std::uint16_t>(screenSize_.width),
+                      static_cast<std::uint16_t>(screenSize_.height), static_cast<std::uint16_t>(r.left),
                       static_cast<std::uint16_t>(r.top), static_cast<std::uint16_t>(r.Width()),
                       static_cast<std::uint16_t>(r.Height()), static_cast<std::int16_t>(r.left),
                       static_cast<std::int16_t>(r.top), static_cast<std::uint8_t>(format_.Depth()),
@@ -105,16 +129,20 @@ void Presenter::PresentPlain(const Framebuffer& pixels, std::span<const TRect> r
   xcb_connection_t* c = connection_.Get();
   // The request's own header takes 24 bytes of the longest request the server accepts.
   const std::size_t maxBytes = static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 24;
+  const int factor = scale_.Factor();
   for (const TRect& r : rects) {
-    const int stride = format_.Stride(r.Width());
-    const int bandRows = std::max(1, static_cast<int>(maxBytes / static_cast<std::size_t>(stride)));
+    const int stride = format_.Stride(r.Width() * factor);
+    // Bands of whole blocks: rows of the toolkit's pixels, each `factor` rows on the screen.
+    const std::size_t blockBytes = static_cast<std::size_t>(stride) * factor;
+    const int bandRows = std::max(1, static_cast<int>(maxBytes / blockBytes));
     for (int top = r.top; top < r.bottom; top += bandRows) {
       const TRect band{r.left, top, r.right, std::min(r.bottom, top + bandRows)};
-      scratch_.resize(static_cast<std::size_t>(stride) * band.Height());
+      const TRect s = scale_.Up(band);
+      scratch_.resize(blockBytes * band.Height());
       Convert(pixels, band, scratch_.data(), stride);
-      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(band.Width()),
-                    static_cast<std::uint16_t>(band.Height()), static_cast<std::int16_t>(band.left),
-                    static_cast<std::int16_t>(band.top), 0, static_cast<std::uint8_t>(format_.Depth()),
+      xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<std::uint16_t>(s.Width()),
+                    static_cast<std::uint16_t>(s.Height()), static_cast<std::int16_t>(s.left),
+                    static_cast<std::int16_t>(s.top), 0, static_cast<std::uint8_t>(format_.Depth()),
                     static_cast<std::uint32_t>(scratch_.size()), scratch_.data());
     }
   }

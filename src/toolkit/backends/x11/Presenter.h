@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "toolkit/backends/ScaleMap.h"
 #include "toolkit/backends/x11/Connection.h"
 #include "toolkit/backends/x11/PixelFormat.h"
 #include "toolkit/graphics/Framebuffer.h"
@@ -15,10 +16,12 @@
 namespace tk::x11 {
 
 // Copies a window's dirty rectangles to the server: through a shared-memory image where the server
-// can map one (a local server with MIT-SHM), by plain PutImage otherwise.
+// can map one (a local server with MIT-SHM), by plain PutImage otherwise. `size` is the client size in
+// the toolkit's pixels; the window is `scale` times as large, and every pixel goes up as a block.
 class Presenter {
  public:
-  Presenter(const Connection& connection, xcb_window_t window, const PixelFormat& format, TSize size);
+  Presenter(const Connection& connection, xcb_window_t window, const PixelFormat& format, TSize size,
+            ScaleMap scale = ScaleMap(1));
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
@@ -33,19 +36,22 @@ class Presenter {
   bool AttachShm();
   void PresentShm(const Framebuffer& pixels, std::span<const TRect> rects);
   void PresentPlain(const Framebuffer& pixels, std::span<const TRect> rects);
-  // The one place where client pixels become the server's: each rectangle of `pixels` into `out`,
-  // whose rows are `stride` bytes apart and whose first byte is the rectangle's top-left.
-  void Convert(const Framebuffer& pixels, const TRect& rect, std::uint8_t* out, int stride) const;
+  // The one place where client pixels become the server's: each rectangle of `pixels`, enlarged, into
+  // `out`, whose rows are `stride` bytes apart and whose first byte is the enlarged rectangle's top-left.
+  void Convert(const Framebuffer& pixels, const TRect& rect, std::uint8_t* out, int stride);
 
   const Connection& connection_;
   xcb_window_t window_;
   PixelFormat format_;
   TSize size_;
+  ScaleMap scale_;
+  TSize screenSize_;  // the window's, in screen pixels
   xcb_gcontext_t gc_ = 0;
   std::uint32_t shmSegment_ = 0;  // 0: presenting by plain PutImage
   std::uint8_t* shmMemory_ = nullptr;
   bool shmBusy_ = false;
   std::vector<std::uint8_t> scratch_;
+  std::vector<std::uint32_t> wideRow_;  // one row enlarged, before it is converted
   std::vector<TRect> rects_;
 };
 

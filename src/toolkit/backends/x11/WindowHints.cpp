@@ -5,6 +5,8 @@
 #include <climits>
 #include <vector>
 
+#include "toolkit/backends/ScaledIcon.h"
+
 namespace tk::x11 {
 namespace {
 
@@ -68,7 +70,7 @@ void WindowHints::SetText(xcb_atom_t property, xcb_atom_t type, const std::strin
                       static_cast<std::uint32_t>(text.size()), text.data());
 }
 
-void WindowHints::SetFixed(const WindowDesc& desc, xcb_window_t owner, xcb_window_t groupLeader) {
+void WindowHints::SetFixed(const WindowDesc& desc, xcb_window_t owner, xcb_window_t groupLeader, int scale) {
   const Atoms& atom = connection_.Atom();
   // Instance and class, each ended by a zero byte.
   SetText(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, std::string("morvello\0Morvello\0", 18));
@@ -104,14 +106,15 @@ void WindowHints::SetFixed(const WindowDesc& desc, xcb_window_t owner, xcb_windo
   SetCardinals(atom[Atom::_MOTIF_WM_HINTS], atom[Atom::_MOTIF_WM_HINTS], motif, 5);
 
   if (desc.icon && !desc.icon->IsEmpty()) {
-    const ImageData& icon = *desc.icon;
+    // Width, height and the pixels of each size, one after the other.
     std::vector<std::uint32_t> argb;
-    argb.reserve(2 + static_cast<std::size_t>(icon.width) * icon.height);
-    argb.push_back(static_cast<std::uint32_t>(icon.width));
-    argb.push_back(static_cast<std::uint32_t>(icon.height));
-    for (int y = 0; y < icon.height; ++y)
-      for (int x = 0; x < icon.width; ++x)
-        argb.push_back(icon.TransparentAt(x, y) ? 0 : 0xFF000000u | icon.ColorAt(x, y));
+    for (int factor : {1, scale}) {
+      const ArgbImage image = ScaledIcon(*desc.icon, factor);
+      argb.push_back(static_cast<std::uint32_t>(image.width));
+      argb.push_back(static_cast<std::uint32_t>(image.height));
+      argb.insert(argb.end(), image.pixels.begin(), image.pixels.end());
+      if (scale == 1) break;
+    }
     SetCardinals(atom[Atom::_NET_WM_ICON], XCB_ATOM_CARDINAL, argb.data(), argb.size());
   }
 }

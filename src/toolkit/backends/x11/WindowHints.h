@@ -16,8 +16,9 @@ class WindowHints {
  public:
   WindowHints(const Connection& connection, xcb_window_t window) : connection_(connection), window_(window) {}
 
-  // Everything fixed at creation: class, protocols, process, kind, owner, frame buttons, icon.
-  void SetFixed(const WindowDesc& desc, xcb_window_t owner, xcb_window_t groupLeader);
+  // Everything fixed at creation: class, protocols, process, kind, owner, frame buttons, icon (at its
+  // own size and, for a window enlarged `scale` times, at that size too).
+  void SetFixed(const WindowDesc& desc, xcb_window_t owner, xcb_window_t groupLeader, int scale = 1);
   // A fixed client size; a position the window manager should take as asked for, when known.
   void SetSize(int width, int height, std::optional<TPoint> position);
   void SetTitle(const std::string& utf8);

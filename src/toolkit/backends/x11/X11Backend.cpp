@@ -10,6 +10,8 @@
 #include <deque>
 #include <map>
 
+#include "toolkit/backends/ScaleChoice.h"
+#include "toolkit/backends/ScaleMap.h"
 #include "toolkit/backends/x11/Connection.h"
 #include "toolkit/backends/x11/EventWait.h"
 #include "toolkit/backends/x11/Keyboard.h"
@@ -80,6 +82,7 @@ class X11Backend final : public Backend {
         visual_(x11::ChooseVisual(connection_)),
         wait_(connection_.Descriptor()) {
     xcb_connection_t* c = connection_.Get();
+    scale_ = ScaleMap(ChooseScale());
     if (connection_.HasShm())
       shmCompletion_ = xcb_get_extension_data(c, &xcb_shm_id)->first_event + XCB_SHM_COMPLETION;
     // An unmapped window that groups ours and whose property changes tell the server's time.
@@ -102,16 +105,7 @@ class X11Backend final : public Backend {
     xcb_flush(c);
   }
 
-  TSize ScreenSize() override {
-    // Asked each time: a resolution change resizes the root window, and no copy goes stale.
-    xcb_connection_t* c = connection_.Get();
-    const auto geometry = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, connection_.Root()), nullptr));
-    if (!geometry) {
-      connection_.Check();
-      throw EBackendFailure("X server: cannot read the screen size");
-    }
-    return {geometry->width, geometry->height};
-  }
+  TSize ScreenSize() override { return scale_.Down(ScreenPixels()); }
 
   WindowHandle CreateWindow(const WindowDesc& desc) override {
     xcb_connection_t* c = connection_.Get();
@@ -121,18 +115,19 @@ class X11Backend final : public Backend {
     std::uint32_t values[4] = {visual_.format.Encode(desc.color), 0, kWindowEvents, visual_.colormap};
     std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK;
     if (visual_.colormap) mask |= XCB_CW_COLORMAP;
+    const TSize size{desc.clientWidth, desc.clientHeight};
+    const TSize onScreen = scale_.Up(size);
     xcb_create_window(c, visual_.depth, id, connection_.Root(), 0, 0,
-                      static_cast<std::uint16_t>(desc.clientWidth),
-                      static_cast<std::uint16_t>(desc.clientHeight), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      visual_.id, mask, values);
+                      static_cast<std::uint16_t>(onScreen.width), static_cast<std::uint16_t>(onScreen.height),
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_.id, mask, values);
     Window& w = windows_.try_emplace(id, connection_, id).first->second;
     w.kind = desc.kind;
-    w.size = {desc.clientWidth, desc.clientHeight};
+    w.size = onScreen;
     const xcb_window_t owner = windows_.contains(desc.owner) ? desc.owner : 0;
-    w.hints.SetFixed(desc, owner, leader_);
-    w.hints.SetSize(desc.clientWidth, desc.clientHeight, std::nullopt);
+    w.hints.SetFixed(desc, owner, leader_, scale_.Factor());
+    w.hints.SetSize(onScreen.width, onScreen.height, std::nullopt);
     w.hints.SetTitle(desc.title);
-    w.presenter = std::make_unique<x11::Presenter>(connection_, id, visual_.format, w.size);
+    w.presenter = std::make_unique<x11::Presenter>(connection_, id, visual_.format, size, scale_);
     ReadWindowManager();
     if (wm_.frameRequests) {
       // Asked before the first showing, so that the window is centred on its frame the first time.
@@ -201,21 +196,10 @@ class X11Backend final : public Backend {
   }
 
   void MoveWindow(WindowHandle window, TPoint outerTopLeft) override {
-    Window& w = Find(window);
-    w.lastOuter = outerTopLeft;
-    // With north-west gravity the window manager puts the frame's top-left at the point asked for.
-    const std::int32_t place[2] = {outerTopLeft.x, outerTopLeft.y};
-    xcb_configure_window(connection_.Get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
-    if (!w.mapped) w.hints.SetSize(w.size.width, w.size.height, outerTopLeft);
-    connection_.Flush();
+    MoveOuter(window, scale_.Up(outerTopLeft));
   }
 
-  TPoint WindowPosition(WindowHandle window) override {
-    Window& w = Find(window);
-    const auto client = w.mapped ? ClientOnRoot(window) : std::nullopt;
-    if (!client) return w.lastOuter.value_or(TPoint{});
-    return {client->x - w.frame.left, client->y - w.frame.top};
-  }
+  TPoint WindowPosition(WindowHandle window) override { return scale_.Down(OuterOnScreen(window)); }
 
   FrameExtents WindowFrame(WindowHandle window) override {
     Window& w = Find(window);
@@ -227,7 +211,13 @@ class X11Backend final : public Backend {
         PumpUntil(until, [&] { return !windows_.contains(window) || windows_.at(window).frameKnown; });
       }
     }
-    return Find(window).frame;
+    return scale_.Down(Find(window).frame);
+  }
+
+  // In screen pixels: the frame is as wide as the window manager draws it, whatever the factor.
+  void CentreWindow(WindowHandle window, TSize clientSize) override {
+    WindowFrame(window);  // waits for the frame, as the first centring needs it
+    MoveOuter(window, CentredOuterPosition(ScreenPixels(), scale_.Up(clientSize), Find(window).frame));
   }
 
   void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override {
@@ -257,6 +247,7 @@ class X11Backend final : public Backend {
   void RemoveWaitSource(WaitSource& source) override { wait_.Remove(source); }
 
  private:
+  // Sizes and places in screen pixels.
   struct Window {
     Window(const x11::Connection& connection, xcb_window_t id) : hints(connection, id) {}
     x11::WindowHints hints;
@@ -279,6 +270,36 @@ class X11Backend final : public Backend {
     bool activeWindow = false;
     bool frameRequests = false;
   };
+
+  // Asked each time: a resolution change resizes the root window, and no copy goes stale.
+  TSize ScreenPixels() {
+    xcb_connection_t* c = connection_.Get();
+    const auto geometry = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, connection_.Root()), nullptr));
+    if (!geometry) {
+      connection_.Check();
+      throw EBackendFailure("X server: cannot read the screen size");
+    }
+    return {geometry->width, geometry->height};
+  }
+
+  // Moves the frame's top-left to a point in screen pixels.
+  void MoveOuter(WindowHandle window, TPoint outerTopLeft) {
+    Window& w = Find(window);
+    w.lastOuter = outerTopLeft;
+    // With north-west gravity the window manager puts the frame's top-left at the point asked for.
+    const std::int32_t place[2] = {outerTopLeft.x, outerTopLeft.y};
+    xcb_configure_window(connection_.Get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    if (!w.mapped) w.hints.SetSize(w.size.width, w.size.height, outerTopLeft);
+    connection_.Flush();
+  }
+
+  // The frame's top-left in screen pixels.
+  TPoint OuterOnScreen(WindowHandle window) {
+    Window& w = Find(window);
+    const auto client = w.mapped ? ClientOnRoot(window) : std::nullopt;
+    if (!client) return w.lastOuter.value_or(TPoint{});
+    return {client->x - w.frame.left, client->y - w.frame.top};
+  }
 
   Window& Find(WindowHandle handle) {
     const auto it = windows_.find(handle);
@@ -439,12 +460,33 @@ class X11Backend final : public Backend {
     if (changed) Push(BackendEvent::Type::FrameChanged, window);
   }
 
+  // The factor: MORVELLO_SCALE, else the desktop's setting in the root window's resources or the
+  // environment.
+  int ChooseScale() {
+    X11ScaleSettings settings = X11ScaleSettingsFromEnvironment();
+    if (!settings.override || !ScaleOverride(*settings.override)) settings.resources = ReadResources();
+    return ChooseX11Scale(settings);
+  }
+
+  // The root window's RESOURCE_MANAGER, as xrdb sets it.
+  std::optional<std::string> ReadResources() {
+    xcb_connection_t* c = connection_.Get();
+    constexpr std::uint32_t kLongest = 1u << 16;  // in 32-bit units: a quarter of a megabyte
+    const auto reply = Own(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, connection_.Root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kLongest),
+        nullptr));
+    if (!reply || reply->format != 8) return std::nullopt;
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+  }
+
   void NoteUserTime(xcb_timestamp_t time) {
     if (time) userTime_ = time;
   }
 
   // The one place where event coordinates become client coordinates.
-  static TPoint ClientPoint(std::int16_t x, std::int16_t y) { return {x, y}; }
+  TPoint ClientPoint(std::int16_t x, std::int16_t y) const { return scale_.Down(TPoint{x, y}); }
 
   void Translate(const xcb_generic_event_t& raw) {
     const std::uint8_t type = raw.response_type & 0x7F;
@@ -460,7 +502,8 @@ class X11Backend final : public Backend {
       case XCB_EXPOSE: {
         const auto& e = reinterpret_cast<const xcb_expose_event_t&>(raw);
         if (windows_.contains(e.window))
-          Push(BackendEvent::Type::Expose, e.window).area = TRect::FromSize(e.x, e.y, e.width, e.height);
+          Push(BackendEvent::Type::Expose, e.window).area =
+              scale_.DownOutward(TRect::FromSize(e.x, e.y, e.width, e.height));
         break;
       }
       case XCB_BUTTON_PRESS:
@@ -548,8 +591,9 @@ class X11Backend final : public Backend {
         if (w.lastOuter == outer) break;
         w.lastOuter = outer;
         BackendEvent& event = Push(BackendEvent::Type::Moved, e.window);
-        event.x = outer.x;
-        event.y = outer.y;
+        const TPoint moved = scale_.Down(outer);
+        event.x = moved.x;
+        event.y = moved.y;
         break;
       }
       case XCB_MAP_NOTIFY: {
@@ -557,7 +601,7 @@ class X11Backend final : public Backend {
         const auto it = windows_.find(e.window);
         if (it == windows_.end()) break;
         it->second.mapped = true;
-        if (!it->second.lastOuter) it->second.lastOuter = WindowPosition(e.window);
+        if (!it->second.lastOuter) it->second.lastOuter = OuterOnScreen(e.window);
         if (it->second.activateOnMap) {
           it->second.activateOnMap = false;
           Activate(e.window);
@@ -608,6 +652,7 @@ class X11Backend final : public Backend {
   x11::Keyboard keyboard_;
   x11::ScreenVisual visual_;
   x11::EventWait wait_;
+  ScaleMap scale_;
   std::map<WindowHandle, Window> windows_;  // ids grow in creation order
   std::deque<BackendEvent> pending_;
   xcb_window_t leader_ = 0;
