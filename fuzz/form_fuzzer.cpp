@@ -3,8 +3,8 @@
 
 #include "toolkit/core/Exception.h"
 #include "toolkit/forms/Form.h"
-#include "toolkit/forms/FormBinding.h"
-#include "toolkit/forms/FormReader.h"
+#include "toolkit/streaming/FormBinding.h"
+#include "toolkit/streaming/FormReader.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          static_cast<const tk::FormBinding*>(&kAboutBinding)}) {
     FuzzForm form(nullptr);
     try {
-      tk::ReadFormDescription(form, *binding, "FUZZ", text);
+      tk::ReadFormDescription(form, *tk::FindComponentClass("TForm"), *binding, "FUZZ", text);
     } catch (const tk::EReadError&) {
     }
   }

@@ -9,8 +9,8 @@
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/Panel.h"
 #include "toolkit/forms/Form.h"
-#include "toolkit/forms/FormBinding.h"
 #include "toolkit/forms/Timer.h"
+#include "toolkit/streaming/FormBinding.h"
 
 // The main window: the stretch image in its panel, the texture list and the buttons. Its layout,
 // settings and event bindings come from its form description.

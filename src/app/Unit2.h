@@ -5,7 +5,7 @@
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/Panel.h"
 #include "toolkit/forms/Form.h"
-#include "toolkit/forms/FormBinding.h"
+#include "toolkit/streaming/FormBinding.h"
 
 // The About box: the program icon, its name, version, author and comments, over a disabled main
 // window. It is shown and hidden, never made anew.

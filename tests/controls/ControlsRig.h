@@ -12,7 +12,7 @@
 #include "toolkit/controls/Image.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/Panel.h"
-#include "toolkit/forms/FormBinding.h"
+#include "toolkit/streaming/FormBinding.h"
 
 namespace tk::test {
 

@@ -102,8 +102,6 @@ TEST_F(Combo, ChoosingTheSelectedItemChangesNothing) {
 
 TEST_F(Combo, EscapeAndAClickElsewhereCloseWithoutChange) {
   Click(combo());
-  Key(vk::Down);
-  EXPECT_TRUE(form->log.empty()) << "Down in the dropped list only moves the light";
   Key(vk::Escape);
   EXPECT_FALSE(combo().DroppedDown());
   EXPECT_EQ(combo().ItemIndex(), 0);
@@ -120,6 +118,16 @@ TEST_F(Combo, EscapeAndAClickElsewhereCloseWithoutChange) {
   EXPECT_FALSE(combo().DroppedDown()) << "a second click on the field closes it";
 }
 
+TEST_F(Combo, EscapeClosesTheDroppedListBeforeTheCancelButtonTakesIt) {
+  form->Less->SetCancel(true);
+  Click(combo());
+  Key(vk::Escape);
+  EXPECT_FALSE(combo().DroppedDown());
+  EXPECT_TRUE(form->log.empty()) << "the first Escape only closes the list";
+  Key(vk::Escape);
+  EXPECT_EQ(form->log, std::vector<std::string>{"less"});
+}
+
 TEST_F(Combo, KeyboardDropsAndChooses) {
   Key(vk::F4);
   ASSERT_TRUE(combo().DroppedDown());
@@ -127,19 +135,48 @@ TEST_F(Combo, KeyboardDropsAndChooses) {
   Key(vk::Down);
   Key(vk::Return);
   EXPECT_FALSE(combo().DroppedDown());
-  EXPECT_EQ(form->log, std::vector<std::string>{"change:Circles"});
+  EXPECT_EQ(form->log, (std::vector<std::string>{"change:Carved Stone", "change:Circles"}));
 
   Key(vk::Down, ssAlt);
   ASSERT_TRUE(combo().DroppedDown());
   Key('B');
   Key(vk::Up, ssAlt);
   EXPECT_FALSE(combo().DroppedDown());
-  EXPECT_EQ(form->log, (std::vector<std::string>{"change:Circles", "change:Bubbles"}));
+  EXPECT_EQ(form->log, (std::vector<std::string>{"change:Carved Stone", "change:Circles", "change:Bubbles"}));
 
   Key(vk::F4);
   Key(vk::Tab);
   EXPECT_FALSE(combo().DroppedDown()) << "leaving the list closes it";
   EXPECT_EQ(combo().ItemIndex(), 0);
+}
+
+TEST_F(Combo, KeysInTheDroppedListChangeTheSelectionAtOnce) {
+  Key(vk::F4);
+  Key(vk::Down);
+  EXPECT_EQ(form->log, std::vector<std::string>{"change:Carved Stone"}) << "OnChange comes with the key";
+  EXPECT_EQ(combo().Text(), "Carved Stone");
+  ASSERT_TRUE(combo().DroppedDown()) << "the list stays dropped";
+  const TPoint row = ItemCentre(1);
+  EXPECT_EQ(Screen().Pixel(row.x - 30, row.y), kNavy) << "the light follows the selection";
+  EXPECT_EQ(Screen().Pixel(ItemCentre(0).x - 30, ItemCentre(0).y), W);
+  Key('C');
+  Key(vk::Down);
+  EXPECT_EQ(form->log, (std::vector<std::string>{"change:Carved Stone", "change:Circles"}))
+      << "Down at the last item changes nothing";
+  Key(vk::Escape);
+  EXPECT_FALSE(combo().DroppedDown());
+  EXPECT_EQ(combo().Text(), "Circles") << "Escape keeps what the keys selected";
+  EXPECT_EQ(form->log.size(), 2u);
+}
+
+TEST_F(Combo, HoveringOnlyMovesTheLight) {
+  Click(combo());
+  host.Backend().MouseMove(Window(), ItemCentre(2).x, ItemCentre(2).y);
+  Application->ProcessMessages();
+  EXPECT_EQ(combo().ItemIndex(), 0);
+  EXPECT_TRUE(form->log.empty());
+  Key(vk::Return);
+  EXPECT_EQ(form->log, std::vector<std::string>{"change:Circles"}) << "Enter chooses the lit item";
 }
 
 TEST_F(Combo, PressDragAndReleaseChooses) {
@@ -165,12 +202,12 @@ class ComboDeactivation : public Combo, public ::testing::WithParamInterface<Dea
 TEST_P(ComboDeactivation, TheDroppedListClosesWhenItsWindowLosesTheActivation) {
   BoxRecorder boxes(host.Backend(), IDOK);
   Click(combo());
-  Key(vk::Down);
+  host.Backend().MouseMove(Window(), ItemCentre(2).x, ItemCentre(2).y);
   ASSERT_TRUE(combo().DroppedDown());
   GetParam().moveAway(host.Backend(), *form);
   Application->ProcessMessages();
   EXPECT_FALSE(combo().DroppedDown());
-  EXPECT_EQ(combo().ItemIndex(), 0) << "closing by deactivation chooses nothing";
+  EXPECT_EQ(combo().ItemIndex(), 0) << "closing by deactivation chooses nothing, not even the lit item";
   EXPECT_EQ(std::count_if(form->log.begin(), form->log.end(),
                           [](const std::string& e) { return e.starts_with("change"); }),
             0);

@@ -6,8 +6,8 @@
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/forms/Form.h"
-#include "toolkit/forms/FormBinding.h"
 #include "toolkit/forms/Timer.h"
+#include "toolkit/streaming/FormBinding.h"
 
 namespace e2e {
 

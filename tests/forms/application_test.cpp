@@ -5,9 +5,9 @@
 
 #include "support/Headless.h"
 #include "toolkit/core/Exception.h"
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/forms/MessageBoxFlags.h"
 #include "toolkit/forms/Timer.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace {
 

@@ -125,8 +125,8 @@ TEST_F(PaintTest, TheDirtyRegionStaysAShortListThatCoversEveryChange) {
     changes.push_back(TRect::FromSize((i * 7) % 75, (i * 11) % 45, 3, 2));
   changes.push_back({1, 1, 2, 2});  // inside an earlier one
   for (const TRect& r : changes)
-    form_.InvalidateFormRect(r);
-  form_.InvalidateFormRect({70, 45, 200, 200});  // clipped to the client area
+    form_.InvalidateClientRect(r);
+  form_.InvalidateClientRect({70, 45, 200, 200});  // clipped to the client area
   const std::vector<TRect>& dirty = form_.DirtyRects();
   EXPECT_LE(dirty.size(), 8u);
   for (const TRect& r : changes)

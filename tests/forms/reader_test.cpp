@@ -5,8 +5,8 @@
 
 #include "support/Headless.h"
 #include "support/TestControls.h"
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/forms/Timer.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ TEST(FormReader, AppliesEveryPropertyAndBindsFieldsAndHandlers) {
   EXPECT_EQ(form->Go->Owner(), form);
   EXPECT_EQ(form->Go->FormOrigin(), (TPoint{10, 11}));
   EXPECT_EQ(form->Go->AccessKey(), 'G');
-  EXPECT_TRUE(form->Go->IsDefault());
+  EXPECT_TRUE(form->Go->KeyWants() & kwDefault);
   EXPECT_FALSE(form->Tick->Enabled());
   EXPECT_EQ(form->Tick->Interval(), 10);
 

@@ -191,7 +191,7 @@ class RandomSession {
     tk::TWinControl* focused = Form1->ActiveControl();
     const bool alt = shift & tk::ssAlt;
     if (key == 'C' && !(shift & tk::ssCtrl))
-      return alt || (focused && focused->IsPushButton() && !focused->WantsLetters());
+      return alt || (focused && !(focused->KeyWants() & tk::kwLetters));
     return (key == tk::vk::Space || key == tk::vk::Return) && focused == Form1->BitBtn1;
   }
 

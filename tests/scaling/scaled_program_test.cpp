@@ -27,7 +27,7 @@ class ScaledProgram {
   // A click where the control shows on the screen: the middle of its enlarged bounds.
   void Click(TControl& control) {
     const TPoint p = CentreOf(control);
-    Screen().Click(control.ParentForm()->Handle(), p.x * scale_, p.y * scale_);
+    Screen().Click(GetParentForm(control)->Handle(), p.x * scale_, p.y * scale_);
     Application->ProcessMessages();
   }
   void Key(std::uint16_t key, TShiftState shift = 0) {

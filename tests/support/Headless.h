@@ -53,7 +53,7 @@ inline TPoint CentreOf(const TControl& control) {
 // A mouse click at the centre of the control, queued for its form's window.
 inline void ClickControl(HeadlessBackend& backend, TControl& control) {
   const TPoint p = CentreOf(control);
-  backend.Click(control.ParentForm()->Handle(), p.x, p.y);
+  backend.Click(GetParentForm(control)->Handle(), p.x, p.y);
 }
 
 // Text registered as a resource for as long as the object lives in the test binary (the text must be

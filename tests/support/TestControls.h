@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/Keys.h"
 #include "toolkit/controls/Control.h"
-#include "toolkit/forms/ClassRegistry.h"
+#include "toolkit/core/Keys.h"
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk::test {
 
@@ -31,9 +31,9 @@ class TTestButton : public TWinControl {
     mouse.push_back(Where("up", x, y));
     if (ClientRect().Contains({x, y})) Click();
   }
-  bool IsPushButton() const override { return true; }
-  bool IsDefault() const override { return isDefault; }
-  bool IsCancel() const override { return isCancel; }
+  TKeyWants KeyWants() const override {
+    return kwReturn | (isDefault ? kwDefault : 0) | (isCancel ? kwCancel : 0);
+  }
   void SetDefault(bool value) { isDefault = value; }
   void Paint(TCanvas& canvas) override { canvas.FillRect(ClientRect(), Color()); }
 
@@ -60,7 +60,7 @@ class TTestList : public TWinControl {
     keys.push_back(key);
     return true;
   }
-  bool WantsLetters() const override { return true; }
+  TKeyWants KeyWants() const override { return kwLetters; }
 
   std::vector<std::uint16_t> keys;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "toolkit/controls/Button.h"
 #include "toolkit/controls/ComboBox.h"
 #include "toolkit/controls/DropDownList.h"
 #include "toolkit/controls/Image.h"
@@ -68,7 +69,7 @@ TComboBox* Accessible::Combo() const {
 }
 
 TForm* Accessible::Form() const {
-  return control_ ? control_->ParentForm() : nullptr;
+  return control_ ? GetParentForm(*control_) : nullptr;
 }
 
 bool Accessible::FormTakesInput() const {
@@ -93,7 +94,7 @@ Role Accessible::GetRole() const {
   if (dynamic_cast<TImage*>(control_)) return Role::Image;
   if (dynamic_cast<TLabel*>(control_)) return Role::Label;
   if (dynamic_cast<TComboBox*>(control_)) return Role::ComboBox;
-  if (auto* win = dynamic_cast<TWinControl*>(control_); win && win->IsPushButton()) return Role::PushButton;
+  if (dynamic_cast<TButton*>(control_)) return Role::PushButton;
   return Role::Unknown;
 }
 
@@ -153,7 +154,7 @@ StateSet Accessible::States() const {
   if (auto* win = dynamic_cast<TWinControl*>(control_)) {
     states.Set(State::Focusable, win->TabStop());
     states.Set(State::Focused, win->Focused());
-    states.Set(State::Default, win->IsDefault());
+    states.Set(State::Default, win->KeyWants() & kwDefault);
   }
   if (const TComboBox* combo = Combo()) {
     states.Set(State::Expandable);

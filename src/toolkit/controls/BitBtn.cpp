@@ -1,10 +1,10 @@
 #include "toolkit/controls/BitBtn.h"
 
-#include "toolkit/forms/ClassRegistry.h"
-#include "toolkit/forms/Form.h"
+#include "toolkit/controls/ControlHost.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/Glyphs.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 
@@ -33,7 +33,7 @@ void TBitBtn::SetKind(TBitBtnKind value) {
 void TBitBtn::Click() {
   TButton::Click();
   if (kind_ == TBitBtnKind::bkClose) {
-    if (TForm* form = ParentForm()) form->Close();
+    if (ControlHost* host = Host()) host->CloseWindow();
   }
 }
 

@@ -1,9 +1,9 @@
 #include "toolkit/controls/Button.h"
 
-#include "toolkit/forms/ClassRegistry.h"
-#include "toolkit/forms/Form.h"
+#include "toolkit/controls/ControlHost.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 
@@ -19,9 +19,13 @@ void TButton::SetDefault(bool value) {
 
 void TButton::Click() {
   if (modalResult_ != 0) {
-    if (TForm* form = ParentForm()) form->SetModalResult(modalResult_);
+    if (ControlHost* host = Host()) host->SetModalResult(modalResult_);
   }
   TWinControl::Click();
+}
+
+TKeyWants TButton::KeyWants() const {
+  return kwReturn | (default_ ? kwDefault : 0) | (cancel_ ? kwCancel : 0);
 }
 
 void TButton::Paint(TCanvas& canvas) {

@@ -25,9 +25,7 @@ class TButton : public TWinControl {
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
   bool KeyDown(std::uint16_t key, TShiftState shift) override;
   bool KeyUp(std::uint16_t key, TShiftState shift) override;
-  bool IsPushButton() const override { return true; }
-  bool IsDefault() const override { return default_; }
-  bool IsCancel() const override { return cancel_; }
+  TKeyWants KeyWants() const override;
   void DoEnter() override;
   void DoExit() override;
 

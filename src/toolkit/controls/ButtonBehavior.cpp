@@ -1,22 +1,9 @@
 #include "toolkit/controls/ButtonBehavior.h"
 
 #include "toolkit/controls/Control.h"
-#include "toolkit/forms/Form.h"
+#include "toolkit/controls/ControlHost.h"
 
 namespace tk {
-
-namespace {
-
-void InvalidateDefaultButtons(const TWinControl& parent) {
-  for (TControl* child : parent.Controls()) {
-    auto* win = dynamic_cast<TWinControl*>(child);
-    if (!win) continue;
-    if (win->IsDefault()) win->Invalidate();
-    InvalidateDefaultButtons(*win);
-  }
-}
-
-}  // namespace
 
 void ButtonBehavior::MouseDown(TMouseButton button, int x, int y) {
   if (button != TMouseButton::mbLeft || !button_.EffectivelyEnabled()) return;
@@ -70,7 +57,8 @@ void ButtonBehavior::Cancel() {
 }
 
 void ButtonBehavior::FocusChanged() {
-  if (const TForm* form = button_.ParentForm()) InvalidateDefaultButtons(*form);
+  if (ControlHost* host = button_.Host())
+    if (TWinControl* defaultButton = host->DefaultButton()) defaultButton->Invalidate();
 }
 
 TControlState ButtonBehavior::State(bool isDefault) const {
@@ -82,9 +70,10 @@ TControlState ButtonBehavior::State(bool isDefault) const {
   if (focused) {
     state |= csDefault;
   } else if (isDefault) {
-    const TForm* form = button_.ParentForm();
-    const TWinControl* active = form && form->Active() ? form->ActiveControl() : nullptr;
-    if (!active || !active->IsPushButton()) state |= csDefault;
+    // The ring shows which button Enter presses: a focused control that takes Enter itself takes it.
+    const ControlHost* host = button_.Host();
+    const TWinControl* active = host && host->WindowActive() ? host->FocusedControl() : nullptr;
+    if (!active || !(active->KeyWants() & kwReturn)) state |= csDefault;
   }
   return state;
 }

@@ -2,11 +2,12 @@
 
 #include <cctype>
 
+#include "toolkit/controls/ControlHost.h"
 #include "toolkit/controls/DropDownList.h"
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/StylePainter.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 
@@ -51,7 +52,7 @@ bool TComboBox::DroppedDown() const {
 
 void TComboBox::SetDroppedDown(bool value) {
   if (value == DroppedDown()) return;
-  if (value && !items_.empty() && ParentForm()) {
+  if (value && !items_.empty() && Host()) {
     list_->Open();
   } else {
     list_->Close();
@@ -61,6 +62,10 @@ void TComboBox::SetDroppedDown(bool value) {
 
 void TComboBox::Choose(int index) {
   SetDroppedDown(false);
+  Select(index);
+}
+
+void TComboBox::Select(int index) {
   if (index < 0 || index >= static_cast<int>(items_.size()) || index == itemIndex_) return;
   SetItemIndex(index);
   if (OnChange) OnChange(this);
@@ -101,21 +106,8 @@ void TComboBox::MouseDown(TMouseButton button, TShiftState, int, int) {
   if (button != TMouseButton::mbLeft || !EffectivelyEnabled()) return;
   if (CanFocus()) SetFocus();
   SetDroppedDown(!DroppedDown());
-}
-
-// While the button that dropped the list is held, the list follows the mouse and takes the release.
-void TComboBox::MouseMove(TShiftState, int x, int y) {
-  if (!DroppedDown()) return;
-  const TPoint origin = FormOrigin();
-  const int item = list_->ItemAt({x + origin.x, y + origin.y});
-  if (item >= 0) list_->SetHotIndex(item);
-}
-
-void TComboBox::MouseUp(TMouseButton button, TShiftState, int x, int y) {
-  if (button != TMouseButton::mbLeft || !DroppedDown()) return;
-  const TPoint origin = FormOrigin();
-  const int item = list_->ItemAt({x + origin.x, y + origin.y});
-  if (item >= 0) Choose(item);
+  // While the button that dropped the list is held, the list follows the mouse and takes the release.
+  if (DroppedDown()) Host()->CaptureMouse(*list_);
 }
 
 bool TComboBox::KeyDown(std::uint16_t key, TShiftState shift) {
@@ -167,11 +159,9 @@ bool TComboBox::KeyDown(std::uint16_t key, TShiftState shift) {
   }
   if (target == -2) return false;
   if (count == 0) return true;
-  if (dropped) {
-    list_->SetHotIndex(target);
-  } else {
-    Choose(target);
-  }
+  // The dropped list's light and the selection move together, so the change shows at once.
+  if (dropped) list_->SetHotIndex(target);
+  Select(target);
   return true;
 }
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "toolkit/forms/ClassRegistry.h"
-#include "toolkit/forms/Form.h"
+#include "toolkit/controls/ControlHost.h"
+#include "toolkit/graphics/Font.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 
@@ -27,14 +28,22 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent_) parent_->RemoveControl(this);
-  if (parent) parent->InsertControl(this);
+  parent_ = parent;
+  if (parent_) parent_->InsertControl(this);
 }
 
-TForm* TControl::ParentForm() const {
-  const TControl* top = this;
+bool TControl::SetParentComponent(TComponent& parent) {
+  auto* holder = dynamic_cast<TWinControl*>(&parent);
+  if (!holder) return false;
+  SetParent(holder);
+  return true;
+}
+
+ControlHost* TControl::Host() const {
+  TControl* top = const_cast<TControl*>(this);
   while (top->parent_)
     top = top->parent_;
-  return dynamic_cast<TForm*>(const_cast<TControl*>(top));
+  return top->AsHost();
 }
 
 void TControl::SetVisible(bool value) {
@@ -88,8 +97,8 @@ void TControl::SetParentColor(bool value) {
 
 const TFont& TControl::Font() const {
   static const TFont kDefault;
-  const TForm* form = ParentForm();
-  return form ? form->font_ : kDefault;
+  const ControlHost* host = Host();
+  return host ? host->WindowFont() : kDefault;
 }
 
 void TControl::Invalidate() {
@@ -98,10 +107,10 @@ void TControl::Invalidate() {
 
 void TControl::InvalidateRect(TRect clientRect) {
   if (!Showing()) return;
-  TForm* form = ParentForm();
-  if (!form) return;
+  ControlHost* host = Host();
+  if (!host) return;
   const TPoint origin = FormOrigin();
-  form->InvalidateFormRect(clientRect.Intersect(ClientRect()).Offset(origin.x, origin.y));
+  host->InvalidateClientRect(clientRect.Intersect(ClientRect()).Offset(origin.x, origin.y));
 }
 
 TPoint TControl::FormOrigin() const {
@@ -142,9 +151,9 @@ bool TControl::HitTest(int x, int y) const {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
-  if (TForm* form = ParentForm()) form->ForgetControl(this);
+  if (ControlHost* host = Host()) host->ControlLeaving(*this);
   for (TControl* child : controls_)
-    child->parent_ = nullptr;
+    child->ParentDestroyed();
   controls_.clear();
 }
 
@@ -165,12 +174,12 @@ bool TWinControl::CanFocus() const {
 }
 
 bool TWinControl::Focused() const {
-  TForm* form = ParentForm();
-  return form && form->ActiveControl() == this && form->Active();
+  const ControlHost* host = Host();
+  return host && host->FocusedControl() == this && host->WindowActive();
 }
 
 void TWinControl::SetFocus() {
-  if (TForm* form = ParentForm()) form->SetActiveControl(this);
+  if (ControlHost* host = Host()) host->RequestFocus(*this);
 }
 
 bool TWinControl::KeyDown(std::uint16_t, TShiftState) {
@@ -181,20 +190,18 @@ bool TWinControl::KeyUp(std::uint16_t, TShiftState) {
 }
 
 void TWinControl::InsertControl(TControl* control) {
-  if (auto* win = dynamic_cast<TWinControl*>(control); win && win->tabOrder_ < 0)
-    win->tabOrder_ = static_cast<int>(std::count_if(controls_.begin(), controls_.end(), [](TControl* c) {
+  if (auto* win = dynamic_cast<TWinControl*>(control); win && win->TabOrder() < 0)
+    win->SetTabOrder(static_cast<int>(std::count_if(controls_.begin(), controls_.end(), [](TControl* c) {
       return dynamic_cast<TWinControl*>(c) != nullptr;
-    }));
+    })));
   controls_.push_back(control);
-  control->parent_ = this;
-  if (control->visible_) InvalidateRect(control->BoundsRect());
+  if (control->Visible()) InvalidateRect(control->BoundsRect());
 }
 
 void TWinControl::RemoveControl(TControl* control) {
-  if (control->visible_) InvalidateRect(control->BoundsRect());
-  if (TForm* form = ParentForm()) form->ForgetControl(control);
+  if (control->Visible()) InvalidateRect(control->BoundsRect());
+  if (ControlHost* host = Host()) host->ControlLeaving(*control);
   controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
-  control->parent_ = nullptr;
 }
 
 namespace {

@@ -11,10 +11,19 @@
 
 namespace tk {
 
+class ControlHost;
 class TCanvas;
 class TFont;
-class TForm;
 class TWinControl;
+
+// The keys a control asks for, in one answer the form reads once per key. The first three are asked
+// of the focused control, before the form's own use of the key; the last two of every control.
+using TKeyWants = std::uint8_t;
+inline constexpr TKeyWants kwLetters = 1;  // plain letters and digits; otherwise they are access keys
+inline constexpr TKeyWants kwReturn = 2;   // Enter; otherwise it presses the default button
+inline constexpr TKeyWants kwEscape = 4;   // Escape; otherwise it presses the cancel button
+inline constexpr TKeyWants kwDefault = 8;  // Enter that the focused control does not take
+inline constexpr TKeyWants kwCancel = 16;  // Escape that the focused control does not take
 
 // A rectangle on its parent that paints itself and may take the mouse. Bounds are in the parent's
 // client coordinates. A bounds write of the current value does nothing; a change invalidates the old
@@ -38,8 +47,9 @@ class TControl : public TComponent {
 
   TWinControl* Parent() const { return parent_; }
   void SetParent(TWinControl* parent);
-  // The form this control stands on (itself for a form), or nullptr.
-  TForm* ParentForm() const;
+  bool SetParentComponent(TComponent& parent) override;
+  // The window this control stands on, or nullptr while it stands on none.
+  ControlHost* Host() const;
 
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool value);
@@ -57,13 +67,13 @@ class TControl : public TComponent {
   void SetColor(TColor value);
   bool ParentColor() const { return parentColor_; }
   void SetParentColor(bool value);
-  // The form's font: every control of a form draws with it.
+  // The window's font: every control of a window draws with it.
   const TFont& Font() const;
 
   // Marks the whole control, or a rectangle of its client area, for repainting. Draws nothing.
   void Invalidate();
   void InvalidateRect(TRect clientRect);
-  // The control's client origin in the coordinates of its form's client area.
+  // The control's client origin in the coordinates of its window's client area.
   TPoint FormOrigin() const;
 
   // The access key: the upper-case letter after the single ampersand of the caption, or 0.
@@ -91,10 +101,14 @@ class TControl : public TComponent {
   virtual void ColorChanged() { Invalidate(); }
   // Whether a click at this client point lands on the control.
   virtual bool HitTest(int x, int y) const;
-  friend class TWinControl;
-  friend class TForm;
+  // The window that a control at the top of a parent chain stands for; a form is its own.
+  virtual ControlHost* AsHost() { return nullptr; }
 
  private:
+  friend class TWinControl;
+  // Its parent is being destroyed: the control stands on nothing now.
+  void ParentDestroyed() { parent_ = nullptr; }
+
   int left_ = 0;
   int top_ = 0;
   int width_ = 0;
@@ -135,14 +149,8 @@ class TWinControl : public TControl {
   // A key while this control has the focus; returns true when the control used it.
   virtual bool KeyDown(std::uint16_t key, TShiftState shift);
   virtual bool KeyUp(std::uint16_t key, TShiftState shift);
-  // Whether this control takes plain letters itself (a list does), so they are not access keys.
-  virtual bool WantsLetters() const { return false; }
-  // Whether this is a push button, for Enter and the default button.
-  virtual bool IsPushButton() const { return false; }
-  // The button that Enter presses when no other push button has the focus.
-  virtual bool IsDefault() const { return false; }
-  // The button that Escape presses.
-  virtual bool IsCancel() const { return false; }
+  // Which keys the control takes; asked again for every key, so it may change with the state.
+  virtual TKeyWants KeyWants() const { return 0; }
 
   virtual void DoEnter() { Invalidate(); }
   virtual void DoExit() { Invalidate(); }

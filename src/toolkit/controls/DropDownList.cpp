@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/controls/ComboBox.h"
-#include "toolkit/forms/Form.h"
+#include "toolkit/controls/ControlHost.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/StylePainter.h"
@@ -15,18 +15,19 @@ TDropDownList::TDropDownList(TComboBox& combo) : TGraphicControl(&combo), combo_
 }
 
 void TDropDownList::Open() {
-  TForm* form = combo_.ParentForm();
-  if (!form) return;
+  ControlHost* host = combo_.Host();
+  if (!host) return;
+  TWinControl& client = host->ClientControl();
   const TPoint at = combo_.FormOrigin();
   const int height = static_cast<int>(combo_.Items().size()) * combo_.ItemHeight() + 2;
   int top = at.y + combo_.Height();
-  if (top + height > form->ClientHeight() && at.y - height >= 0) top = at.y - height;
+  if (top + height > client.Height() && at.y - height >= 0) top = at.y - height;
   listRect_ = TRect::FromSize(at.x, top, combo_.Width(), height);
   hot_ = combo_.ItemIndex();
-  // Re-parenting puts the list above every control of the form.
+  // Re-parenting puts the list above every control of the window.
   SetParent(nullptr);
-  SetBounds(0, 0, form->ClientWidth(), form->ClientHeight());
-  SetParent(form);
+  SetBounds(0, 0, client.Width(), client.Height());
+  SetParent(&client);
   SetVisible(true);
 }
 

@@ -1,7 +1,7 @@
 #include "toolkit/controls/Image.h"
 
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 

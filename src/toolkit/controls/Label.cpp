@@ -1,9 +1,9 @@
 #include "toolkit/controls/Label.h"
 
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/StylePainter.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 
@@ -65,7 +65,7 @@ void TLabel::Loaded() {
 }
 
 void TLabel::AdjustSize() {
-  if (!autoSize_ || Loading() || !ParentForm()) return;
+  if (!autoSize_ || Loading() || !Host()) return;
   const TFont& font = Font();
   if (wordWrap_) {
     SetHeight(static_cast<int>(Lines().size()) * font.LineHeight());

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "toolkit/forms/ClassRegistry.h"
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 

@@ -38,6 +38,9 @@ class TComponent : public TObject {
   bool Loading() const { return loading_; }
   void SetLoading() { loading_ = true; }
   virtual void Loaded() { loading_ = false; }
+  // A description places the component inside the one it is written in; false when it cannot stand
+  // there. Only controls have a place.
+  virtual bool SetParentComponent(TComponent&) { return true; }
 
  private:
   void RemoveComponent(TComponent* component);

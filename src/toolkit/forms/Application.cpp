@@ -157,7 +157,7 @@ void TApplication::Dispatch(const BackendEvent& event) {
         if (form->Enabled() || form == mainForm_) form->CloseRequested();
         break;
       case Type::Expose:
-        form->InvalidateFormRect(event.area);
+        form->InvalidateClientRect(event.area);
         break;
       case Type::Activated:
         form->WindowActivated();

@@ -13,8 +13,8 @@
 #include "toolkit/backends/Backend.h"
 #include "toolkit/core/Component.h"
 #include "toolkit/forms/Form.h"
-#include "toolkit/forms/FormBinding.h"
 #include "toolkit/forms/TimerService.h"
+#include "toolkit/streaming/FormBinding.h"
 
 namespace tk {
 

@@ -5,10 +5,10 @@
 
 #include "toolkit/core/Exception.h"
 #include "toolkit/forms/Application.h"
-#include "toolkit/forms/ClassRegistry.h"
-#include "toolkit/forms/FormReader.h"
 #include "toolkit/graphics/BitmapCodec.h"
 #include "toolkit/graphics/Canvas.h"
+#include "toolkit/streaming/ClassRegistry.h"
+#include "toolkit/streaming/FormReader.h"
 
 namespace tk {
 namespace {
@@ -64,7 +64,7 @@ Backend& WindowSystem() {
 }  // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
-  visible_ = false;
+  TControl::SetVisible(false);
   if (Application) Application->AddForm(this);
 }
 
@@ -77,7 +77,7 @@ TForm::~TForm() {
 void TForm::ReadDescription(const FormBinding& binding) {
   const std::string resource = binding.ResourceName();
   ResourceBytes bytes = FindResource(resource);
-  ReadFormDescription(*this, binding, resource,
+  ReadFormDescription(*this, *FindComponentClass("TForm"), binding, resource,
                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
@@ -91,7 +91,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     CreateHandle();
     if (Visible()) WindowSystem().ShowWindow(handle_);
   }
-  InvalidateFormRect(ClientRect());
+  InvalidateClientRect(ClientRect());
 }
 
 void TForm::LoadIcon(const std::string&, ResourceBytes bytes) {
@@ -113,13 +113,13 @@ void TForm::SetVisible(bool value) {
   if (value) {
     Handle();
     PlaceOnFirstShowing();
-    visible_ = true;
+    TControl::SetVisible(true);
     WindowSystem().ShowWindow(handle_);
     dirty_.assign(1, ClientRect());
     Activate();
     return;
   }
-  visible_ = false;
+  TControl::SetVisible(false);
   captured_ = nullptr;
   if (HandleAllocated()) WindowSystem().HideWindow(handle_);
   if (Application && Application->ActiveForm() == this) {
@@ -132,11 +132,9 @@ void TForm::SetVisible(bool value) {
   }
 }
 
-void TForm::SetEnabled(bool value) {
-  if (value == Enabled()) return;
-  enabled_ = value;
-  if (!value) captured_ = nullptr;
-  if (HandleAllocated()) WindowSystem().SetWindowEnabled(handle_, value);
+void TForm::EnabledChanged() {
+  if (!Enabled()) captured_ = nullptr;
+  if (HandleAllocated()) WindowSystem().SetWindowEnabled(handle_, Enabled());
 }
 
 void TForm::Close() {
@@ -338,16 +336,22 @@ TControl* TForm::FindAccessKeyControl(char key) const {
   });
 }
 
-TWinControl* TForm::FindButton(bool (TWinControl::*test)() const) const {
-  return static_cast<TWinControl*>(FindDepthFirst(*this, [test](const TControl& c) {
+TWinControl* TForm::FindKeyOwner(TKeyWants want, bool enabledOnly) const {
+  return static_cast<TWinControl*>(FindDepthFirst(*this, [want, enabledOnly](const TControl& c) {
     auto* w = dynamic_cast<const TWinControl*>(&c);
-    return w && (w->*test)() && w->Showing() && w->EffectivelyEnabled();
+    return w && (w->KeyWants() & want) && w->Showing() && (!enabledOnly || w->EffectivelyEnabled());
   }));
+}
+
+// A disabled default button still wears its ring, so it counts here.
+TWinControl* TForm::DefaultButton() const {
+  return FindKeyOwner(kwDefault, false);
 }
 
 void TForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
   if (!Enabled()) return;
   TWinControl* focused = activeControl_ && activeControl_->CanFocus() ? activeControl_ : nullptr;
+  const TKeyWants wants = focused ? focused->KeyWants() : 0;
   const bool alt = shift & ssAlt;
   const bool ctrl = shift & ssCtrl;
   if (key == vk::Tab && !alt && !ctrl) {
@@ -355,7 +359,7 @@ void TForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
     return;
   }
   if (IsLetterOrDigit(key) && !ctrl) {
-    const bool asAccessKey = alt || (focused && focused->IsPushButton() && !focused->WantsLetters());
+    const bool asAccessKey = alt || (focused && !(wants & kwLetters));
     if (asAccessKey) {
       if (TControl* target = FindAccessKeyControl(static_cast<char>(key))) {
         target->Click();
@@ -365,12 +369,12 @@ void TForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
     }
   }
   if (focused && focused->KeyDown(key, shift)) return;
-  if (key == vk::Return && shift == 0 && !(focused && focused->IsPushButton())) {
-    if (TWinControl* button = FindButton(&TWinControl::IsDefault)) button->Click();
+  if (key == vk::Return && shift == 0 && !(wants & kwReturn)) {
+    if (TWinControl* button = FindKeyOwner(kwDefault, true)) button->Click();
     return;
   }
-  if (key == vk::Escape && shift == 0)
-    if (TWinControl* button = FindButton(&TWinControl::IsCancel)) button->Click();
+  if (key == vk::Escape && shift == 0 && !(wants & kwEscape))
+    if (TWinControl* button = FindKeyOwner(kwCancel, true)) button->Click();
 }
 
 void TForm::DispatchKeyUp(std::uint16_t key, TShiftState shift) {
@@ -378,12 +382,12 @@ void TForm::DispatchKeyUp(std::uint16_t key, TShiftState shift) {
   if (activeControl_ && activeControl_->CanFocus()) activeControl_->KeyUp(key, shift);
 }
 
-void TForm::ForgetControl(TControl* control) {
-  if (IsWithin(activeControl_, control)) activeControl_ = nullptr;
-  if (IsWithin(captured_, control)) captured_ = nullptr;
+void TForm::ControlLeaving(TControl& control) {
+  if (IsWithin(activeControl_, &control)) activeControl_ = nullptr;
+  if (IsWithin(captured_, &control)) captured_ = nullptr;
 }
 
-void TForm::InvalidateFormRect(TRect rect) {
+void TForm::InvalidateClientRect(TRect rect) {
   rect = rect.Intersect(ClientRect());
   if (rect.IsEmpty()) return;
   // A rectangle joins every one whose union with it costs no more pixels than the two apart, so a
@@ -440,6 +444,13 @@ void TForm::PaintControl(TControl& control, TCanvas& canvas, TRect clip) {
   if (auto* w = dynamic_cast<TWinControl*>(&control))
     for (TControl* child : w->Controls())
       PaintControl(*child, canvas, area);
+}
+
+TForm* GetParentForm(const TControl& control) {
+  const TControl* top = &control;
+  while (top->Parent())
+    top = top->Parent();
+  return dynamic_cast<TForm*>(const_cast<TControl*>(top));
 }
 
 void TForm::Paint(TCanvas& canvas) {

@@ -9,11 +9,12 @@
 
 #include "toolkit/backends/Backend.h"
 #include "toolkit/controls/Control.h"
+#include "toolkit/controls/ControlHost.h"
 #include "toolkit/core/Resources.h"
-#include "toolkit/forms/FormBinding.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/ImageData.h"
+#include "toolkit/streaming/FormBinding.h"
 
 namespace tk {
 
@@ -37,7 +38,7 @@ inline constexpr TModalResult mrNone = 0;
 // A top-level window: its controls, focus, keyboard routing, mouse capture and dirty region. Its
 // window is made when the form is created by the application (or at its first showing), hidden, at
 // the client size of that moment, and destroyed with the form.
-class TForm : public TWinControl {
+class TForm : public TWinControl, public ControlHost {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
@@ -71,8 +72,6 @@ class TForm : public TWinControl {
   void SetVisible(bool value) override;
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
-  // Enabled is the window's: a disabled form takes no mouse or keyboard input, and still paints.
-  void SetEnabled(bool value) override;
 
   // Asks OnCloseQuery and OnClose; the main form then ends the application, any other form hides.
   void Close();
@@ -80,7 +79,7 @@ class TForm : public TWinControl {
   virtual void CloseRequested() { Close(); }
 
   TModalResult ModalResult() const { return modalResult_; }
-  void SetModalResult(TModalResult value) { modalResult_ = value; }
+  void SetModalResult(TModalResult value) override { modalResult_ = value; }
 
   // The control that has, or will have on activation, the keyboard focus.
   TWinControl* ActiveControl() const { return activeControl_; }
@@ -119,8 +118,19 @@ class TForm : public TWinControl {
   // The window lost the input focus, to a window of ours or another program's.
   void WindowDeactivated() override;
 
+  // What the form's controls ask of it.
+  TWinControl& ClientControl() override { return *this; }
+  void InvalidateClientRect(TRect rect) override;
+  const TFont& WindowFont() const override { return font_; }
+  TWinControl* FocusedControl() const override { return activeControl_; }
+  bool WindowActive() const override { return Active(); }
+  void RequestFocus(TWinControl& control) override { SetActiveControl(&control); }
+  void CaptureMouse(TControl& control) override { captured_ = &control; }
+  TWinControl* DefaultButton() const override;
+  void CloseWindow() override { Close(); }
+  void ControlLeaving(TControl& control) override;
+
   // Retained painting: a short list of form-client rectangles that need painting.
-  void InvalidateFormRect(TRect rect);
   bool NeedsPaint() const { return Visible() && !dirty_.empty(); }
   const std::vector<TRect>& DirtyRects() const { return dirty_; }
   // Paints the dirty region into the framebuffer and presents it.
@@ -131,10 +141,9 @@ class TForm : public TWinControl {
 
  protected:
   void CaptionChanged() override;
-  // A control is going away or leaving the form: forget every reference to it and its children.
-  void ForgetControl(TControl* control);
-  friend class TControl;
-  friend class TWinControl;
+  // Enabled is the window's: a disabled form takes no mouse or keyboard input, and still paints.
+  void EnabledChanged() override;
+  ControlHost* AsHost() override { return this; }
 
  private:
   static constexpr std::size_t kMaxDirtyRects = 8;
@@ -145,7 +154,8 @@ class TForm : public TWinControl {
   void CentreOnScreen();
   void BecomeActive(bool tellWindowSystem);
   TControl* FindAccessKeyControl(char key) const;
-  TWinControl* FindButton(bool (TWinControl::*test)() const) const;
+  // The first showing control that asks for the key when the focused control does not take it.
+  TWinControl* FindKeyOwner(TKeyWants want, bool enabledOnly) const;
   void PaintControl(TControl& control, TCanvas& canvas, TRect dirty);
 
   TFormBorderStyle borderStyle_ = bsSingle;
@@ -167,5 +177,12 @@ class TForm : public TWinControl {
   std::vector<TRect> painting_;
   Framebuffer pixels_;
 };
+
+}  // namespace tk
+
+namespace tk {
+
+// The form a control stands on (the control itself for a form), or nullptr.
+TForm* GetParentForm(const TControl& control);
 
 }  // namespace tk

@@ -4,7 +4,7 @@
 
 #include "toolkit/core/Exception.h"
 #include "toolkit/forms/Application.h"
-#include "toolkit/forms/ClassRegistry.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 

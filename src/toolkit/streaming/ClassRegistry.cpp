@@ -1,4 +1,4 @@
-#include "toolkit/forms/ClassRegistry.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 #include <limits>
 #include <memory>

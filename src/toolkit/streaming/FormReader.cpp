@@ -1,12 +1,11 @@
-#include "toolkit/forms/FormReader.h"
+#include "toolkit/streaming/FormReader.h"
 
 #include <cctype>
 #include <optional>
 #include <string>
 
 #include "toolkit/core/Exception.h"
-#include "toolkit/forms/ClassRegistry.h"
-#include "toolkit/forms/Form.h"
+#include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
 namespace {
@@ -35,10 +34,10 @@ bool SameWord(const std::string& a, const char* b) {
 
 class Reader : public ReadContext {
  public:
-  Reader(TForm& form, const FormBinding& binding, std::string_view resource, std::string_view text)
-      : form_(form), binding_(binding), resource_(resource), text_(text) {}
+  Reader(TComponent& root, const FormBinding& binding, std::string_view resource, std::string_view text)
+      : root_(root), binding_(binding), resource_(resource), text_(text) {}
 
-  void ReadRoot() {
+  void ReadRoot(const ComponentClass& rootClass) {
     Token keyword = Next();
     if (!IsWord(keyword, "object")) Fail(keyword.line, "expected object, found " + Describe(keyword));
     Token name = ExpectIdent("a form name");
@@ -46,21 +45,18 @@ class Reader : public ReadContext {
     Token cls = ExpectIdent("a class name");
     if (cls.text != binding_.ClassName())
       Fail(cls.line, "the description is of class " + cls.text + ", not " + binding_.ClassName());
-    const ComponentClass* formClass = FindComponentClass("TForm");
-    form_.SetName(name.text);
-    form_.SetLoading();
-    ReadBody(form_, *formClass);
+    root_.SetName(name.text);
+    root_.SetLoading();
+    ReadBody(root_, rootClass);
     Token rest = Next();
     if (rest.type != Token::Type::End)
       Fail(rest.line, "unexpected " + Describe(rest) + " after the last end");
   }
 
-  TForm& Form() override { return form_; }
-
  protected:
   std::any FindHandler(const std::string& name, std::type_index type) override {
     bool found = false;
-    std::any handler = binding_.MakeHandler(form_, name, type, found);
+    std::any handler = binding_.MakeHandler(root_, name, type, found);
     if (!found) throw EReadError("unknown handler " + name);
     if (!handler.has_value()) throw EReadError("handler " + name + " does not fit this event");
     return handler;
@@ -123,21 +119,18 @@ class Reader : public ReadContext {
     const ComponentClass* cls = FindComponentClass(clsName.text);
     if (!cls) Fail(clsName.line, "unknown class " + clsName.text);
     if (!cls->CanCreate()) Fail(clsName.line, "class " + clsName.text + " cannot be created");
-    if (form_.FindComponent(name.text)) Fail(name.line, "a component named " + name.text + " already exists");
+    if (root_.FindComponent(name.text)) Fail(name.line, "a component named " + name.text + " already exists");
     TComponent* component = nullptr;
     try {
-      component = cls->Create(&form_);
+      component = cls->Create(&root_);
     } catch (const Exception& e) {
       Fail(clsName.line, e.Message());
     }
     component->SetName(name.text);
     component->SetLoading();
-    if (auto* control = dynamic_cast<TControl*>(component)) {
-      auto* parent = dynamic_cast<TWinControl*>(&enclosing);
-      if (!parent) Fail(name.line, enclosing.Name() + " cannot hold the control " + name.text);
-      control->SetParent(parent);
-    }
-    if (binding_.BindField(form_, name.text, component) == FormBinding::FieldResult::WrongType)
+    if (!component->SetParentComponent(enclosing))
+      Fail(name.line, enclosing.Name() + " cannot hold the control " + name.text);
+    if (binding_.BindField(root_, name.text, component) == FormBinding::FieldResult::WrongType)
       Fail(clsName.line, "the field " + name.text + " cannot hold a " + clsName.text);
     ReadBody(*component, *cls);
   }
@@ -284,7 +277,7 @@ class Reader : public ReadContext {
     Fail(line_, std::string("unexpected character '") + c + "'");
   }
 
-  TForm& form_;
+  TComponent& root_;
   const FormBinding& binding_;
   std::string_view resource_;
   std::string_view text_;
@@ -295,12 +288,12 @@ class Reader : public ReadContext {
 
 }  // namespace
 
-void ReadFormDescription(TForm& form, const FormBinding& binding, std::string_view resource,
-                         std::string_view text) {
-  Reader(form, binding, resource, text).ReadRoot();
-  for (TComponent* component : form.Components())
+void ReadFormDescription(TComponent& root, const ComponentClass& rootClass, const FormBinding& binding,
+                         std::string_view resource, std::string_view text) {
+  Reader(root, binding, resource, text).ReadRoot(rootClass);
+  for (TComponent* component : root.Components())
     component->Loaded();
-  form.Loaded();
+  root.Loaded();
 }
 
 }  // namespace tk

@@ -1,4 +1,4 @@
-#include "toolkit/forms/FormBinding.h"
+#include "toolkit/streaming/FormBinding.h"
 
 #include <cctype>
 
@@ -11,19 +11,19 @@ std::string FormBinding::ResourceName() const {
   return name;
 }
 
-FormBinding::FieldResult FormBinding::BindField(TForm& form, const std::string& name,
+FormBinding::FieldResult FormBinding::BindField(TComponent& root, const std::string& name,
                                                 TComponent* component) const {
   auto it = fields_.find(name);
   if (it == fields_.end()) return FieldResult::NoField;
-  return it->second(form, component) ? FieldResult::Bound : FieldResult::WrongType;
+  return it->second(root, component) ? FieldResult::Bound : FieldResult::WrongType;
 }
 
-std::any FormBinding::MakeHandler(TForm& form, const std::string& name, std::type_index type,
+std::any FormBinding::MakeHandler(TComponent& root, const std::string& name, std::type_index type,
                                   bool& found) const {
   auto it = handlers_.find(name);
   found = it != handlers_.end();
   if (!found || it->second.type != type) return {};
-  return it->second.make(form);
+  return it->second.make(root);
 }
 
 }  // namespace tk

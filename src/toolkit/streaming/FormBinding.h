@@ -11,10 +11,8 @@
 
 namespace tk {
 
-class TForm;
-
-// What a form class offers its description: the fields that receive its components and the handlers
-// that its events may name. A form class declares it once:
+// What a root component's class (a form's) offers its description: the fields that receive its
+// components and the handlers that their events may name. A form class declares it once:
 //   const tk::FormBinding& TForm1::Binding() {
 //     static const tk::FormBinding binding = tk::FormBindingOf<TForm1>("TForm1")
 //         .Field("Panel1", &TForm1::Panel1)
@@ -30,17 +28,17 @@ class FormBinding {
   std::string ResourceName() const;
 
   enum class FieldResult { Bound, NoField, WrongType };
-  FieldResult BindField(TForm& form, const std::string& name, TComponent* component) const;
+  FieldResult BindField(TComponent& root, const std::string& name, TComponent* component) const;
 
-  // An std::function of the type asked for, bound to the form; empty when there is no such handler.
+  // An std::function of the type asked for, bound to the root; empty when there is no such handler.
   // `found` tells a missing handler from one of another signature.
-  std::any MakeHandler(TForm& form, const std::string& name, std::type_index type, bool& found) const;
+  std::any MakeHandler(TComponent& root, const std::string& name, std::type_index type, bool& found) const;
 
  protected:
-  using FieldSetter = std::function<bool(TForm&, TComponent*)>;
+  using FieldSetter = std::function<bool(TComponent&, TComponent*)>;
   struct HandlerEntry {
     std::type_index type;
-    std::function<std::any(TForm&)> make;
+    std::function<std::any(TComponent&)> make;
   };
   std::string className_;
   std::map<std::string, FieldSetter, std::less<>> fields_;
@@ -55,10 +53,10 @@ class FormBindingOf : public FormBinding {
   // The component of that name is stored in the field; it must be a C.
   template <class C>
   FormBindingOf& Field(std::string name, C* F::*field) {
-    fields_.insert_or_assign(std::move(name), [field](TForm& form, TComponent* component) {
+    fields_.insert_or_assign(std::move(name), [field](TComponent& root, TComponent* component) {
       C* typed = dynamic_cast<C*>(component);
       if (!typed) return false;
-      static_cast<F&>(form).*field = typed;
+      static_cast<F&>(root).*field = typed;
       return true;
     });
     return *this;
@@ -67,12 +65,13 @@ class FormBindingOf : public FormBinding {
   template <class... Args>
   FormBindingOf& Handler(std::string name, void (F::*method)(Args...)) {
     using Fn = std::function<void(Args...)>;
-    handlers_.insert_or_assign(std::move(name), HandlerEntry{typeid(Fn), [method](TForm& form) -> std::any {
-                                                               F* self = &static_cast<F&>(form);
-                                                               return Fn([self, method](Args... args) {
-                                                                 (self->*method)(std::forward<Args>(args)...);
-                                                               });
-                                                             }});
+    handlers_.insert_or_assign(std::move(name),
+                               HandlerEntry{typeid(Fn), [method](TComponent& root) -> std::any {
+                                              F* self = &static_cast<F&>(root);
+                                              return Fn([self, method](Args... args) {
+                                                (self->*method)(std::forward<Args>(args)...);
+                                              });
+                                            }});
     return *this;
   }
 };

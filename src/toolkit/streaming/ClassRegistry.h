@@ -20,8 +20,6 @@
 
 namespace tk {
 
-class TForm;
-
 // One value on the right of `Property = value` in a form description.
 struct PropertyValue {
   enum class Kind : std::uint8_t { Integer, String, Identifier, Set, List };
@@ -47,8 +45,7 @@ TColor ParseColor(const PropertyValue& value);
 class ReadContext {
  public:
   virtual ~ReadContext() = default;
-  virtual TForm& Form() = 0;
-  // The form's handler of that name; raises EReadError when there is none of that signature.
+  // The root's handler of that name; raises EReadError when there is none of that signature.
   template <class Sig>
   std::function<Sig> Handler(const std::string& name) {
     std::any handler = FindHandler(name, typeid(std::function<Sig>));
