@@ -1,12 +1,14 @@
 // Measures the program against the bare XCB floor on the current X display (bench/run starts a
 // private Xvfb and window manager for it) and prints the rows of the benchmark table in Markdown.
 //
-//   bench_harness --program PATH --floor PATH [--quick] [--work DIR]
+//   bench_harness --program PATH --floor PATH [--quick] [--work DIR] [--accessibility-bus ADDRESS]
 //
 // Every figure is taken from outside the measured process: the X server's damage records for the
 // frames, /proc for memory, CPU and wake-ups, strace for system calls and timer ticks. --quick takes
 // each figure once over short spans and checks no target. The exit code is 1 when a figure cannot be
-// measured at all.
+// measured at all. --accessibility-bus names a session bus that has an accessibility bus to give: the
+// program's start-up, memory and idle wake-ups are then taken once more with it, where the program
+// joins the bus and registers with its registry.
 
 #include <signal.h>
 #include <unistd.h>
@@ -42,6 +44,7 @@ struct Options {
   std::string floor;
   std::filesystem::path work = std::filesystem::temp_directory_path();
   bool quick = false;
+  std::string accessibilityBus;  // a session bus address, or empty
 };
 
 double Ms(Clock::duration span) {
@@ -68,6 +71,9 @@ struct Figures {
   std::vector<TickTrace> paceRuns;
   std::optional<double> runCpuMs;
   std::optional<double> runTickMs;
+  std::vector<double> startupOnBusMs;
+  std::vector<double> residentOnBusMb;
+  std::optional<long long> idleSwitchesOnBus;
 };
 
 class Harness {
@@ -94,6 +100,7 @@ class Harness {
     for (int run = 0; run < paceRuns_; ++run)
       Pace(run);
     RunCpu();
+    if (!options_.accessibilityBus.empty()) OnAccessibilityBus();
     PrintRows();
     return failures_ == 0 ? 0 : 1;
   }
@@ -228,6 +235,30 @@ class Harness {
     Stop(*running);
   }
 
+  // The program where a screen reader could read it. The first start, not counted, has the session bus
+  // start the accessibility bus and its registry, as a desktop does at login.
+  void OnAccessibilityBus() {
+    setenv("DBUS_SESSION_BUS_ADDRESS", options_.accessibilityBus.c_str(), 1);
+    WarmUp(0);
+    for (int run = 0; run < runs_; ++run) {
+      auto running = Start(0);
+      if (!running) break;
+      figures_.startupOnBusMs.push_back(Ms(running->firstFrame - running->child->Started()));
+      watch_.Pump(running->child->Started() + settle_);
+      const auto sample = SampleProcess(running->pid);
+      if (sample) figures_.residentOnBusMb.push_back(static_cast<double>(sample->residentKb) / 1024.0);
+      if (run == 0 && sample) {
+        watch_.Pump(Clock::now() + idle_);
+        if (const auto after = SampleProcess(running->pid))
+          figures_.idleSwitchesOnBus = after->contextSwitches - sample->contextSwitches;
+      }
+      Stop(*running);
+    }
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (figures_.startupOnBusMs.empty() || figures_.residentOnBusMb.empty() || !figures_.idleSwitchesOnBus)
+      Fail("the program on the accessibility bus could not be measured");
+  }
+
   // The floor says when its frame was presented; the damage record should agree within a fraction of
   // a millisecond, or the measure of the first frame is not to be trusted.
   void ReadFloorStamp(Running& running) {
@@ -337,6 +368,29 @@ class Harness {
     return met ? "ok" : "**MISS**";
   }
 
+  // Against the program's own figures without a bus, in the floor's column.
+  void AccessibilityRows(const std::string& span) {
+    const std::string runs = std::to_string(runs_);
+    auto against = [&](const std::string& figure, const std::vector<double>& on,
+                       const std::vector<double>& off, const std::string& unit, int digits) {
+      if (on.empty() || off.empty()) {
+        Row(figure, "n/a", "n/a", "", "note", "not measured");
+        return;
+      }
+      Row(figure, Fixed(Median(on), digits) + " " + unit,
+          Fixed(Median(off), digits) + " " + unit + " without", Fixed(Median(on) / Median(off), 2) + " ×",
+          "note", "noted");
+    };
+    against("start-up on an accessibility bus: exec to the first frame (median of " + runs + ")",
+            figures_.startupOnBusMs, figures_.startupMs[0], "ms", 1);
+    against("resident memory on an accessibility bus " + Fixed(Ms(settle_) / 1000.0, 1) +
+                " s after start (VmRSS, median of " + runs + ")",
+            figures_.residentOnBusMb, figures_.residentMb[0], "MiB", 2);
+    Row("idle on an accessibility bus: wake-ups over " + span + " (context switches, /proc)",
+        figures_.idleSwitchesOnBus ? std::to_string(*figures_.idleSwitchesOnBus) : "n/a", "", "", "0",
+        Verdict(figures_.idleSwitchesOnBus == 0LL));
+  }
+
   static void Row(const std::string& figure, const std::string& program, const std::string& floor,
                   const std::string& ratio, const std::string& target, const std::string& result) {
     std::printf("| %s | %s | %s | %s | %s | %s |\n", figure.c_str(), program.c_str(), floor.c_str(),
@@ -404,6 +458,8 @@ class Harness {
         figures_.runCpuMs ? Fixed(*figures_.runCpuMs, 2) + " ms; " + Fixed(*figures_.runTickMs, 0) + " ms"
                           : "n/a",
         cpu.second + " idle over " + span, "", "note", "noted");
+
+    if (!options_.accessibilityBus.empty()) AccessibilityRows(span);
 
     if (!figures_.probeLagMs.empty()) {
       std::fprintf(
@@ -474,6 +530,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.floor = argv[++i];
     } else if (arg == "--work" && i + 1 < argc) {
       options.work = argv[++i];
+    } else if (arg == "--accessibility-bus" && i + 1 < argc) {
+      options.accessibilityBus = argv[++i];
     } else {
       return std::nullopt;
     }
@@ -488,7 +546,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   const auto options = bench::ParseOptions(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: bench_harness --program PATH --floor PATH [--quick] [--work DIR]\n");
+    std::fprintf(stderr,
+                 "usage: bench_harness --program PATH --floor PATH [--quick] [--work DIR] "
+                 "[--accessibility-bus ADDRESS]\n");
     return 2;
   }
   try {
