@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,6 +61,8 @@ std::string Fixed(double value, int digits) {
 struct Figures {
   std::vector<double> startupMs[2];  // program, floor
   std::vector<double> residentMb[2];
+  std::vector<double> scaledStartupMs;  // the program at factor 2
+  std::vector<double> scaledResidentMb;
   std::vector<double> probeLagMs;  // the floor's damage record against its own stamp
   std::optional<long long> idleSwitches[2];
   std::optional<double> idleCpuMs[2];
@@ -92,6 +95,7 @@ class Harness {
     for (int run = 0; run < runs_; ++run) {
       for (const int who : {0, 1})
         StartupAndMemory(who, run == 0);
+      ScaledStartupAndMemory();
     }
     for (int run = 0; run < paceRuns_; ++run)
       Pace(run);
@@ -213,6 +217,21 @@ class Harness {
       Fail(std::string("the ") + Name(who) + " ended before its memory could be read");
     }
     if (withIdle) Idle(who, *running);
+    Stop(*running);
+  }
+
+  // The program with every window enlarged twice, through the override a user would set.
+  void ScaledStartupAndMemory() {
+    setenv("MORVELLO_SCALE", "2", 1);
+    auto running = Start(0);
+    unsetenv("MORVELLO_SCALE");
+    if (!running) return;
+    figures_.scaledStartupMs.push_back(Ms(running->firstFrame - running->child->Started()));
+    watch_.Pump(running->child->Started() + settle_);
+    if (const auto sample = SampleProcess(running->pid))
+      figures_.scaledResidentMb.push_back(static_cast<double>(sample->residentKb) / 1024.0);
+    else
+      Fail("the program at factor 2 ended before its memory could be read");
     Stop(*running);
   }
 
@@ -391,6 +410,18 @@ class Harness {
         Fixed(ratio, 2) + " ×", "≤ " + Fixed(limit, 2) + " × floor", Verdict(ratio <= limit));
   }
 
+  // A figure with no target of its own, beside the floor's.
+  void NotedRow(const std::string& figure, const std::vector<double>& program,
+                const std::vector<double>& floor, const std::string& unit, int digits) {
+    if (program.empty() || floor.empty()) {
+      Row(figure, "n/a", "n/a", "n/a", "note", "not measured");
+      return;
+    }
+    const double p = Median(program), f = Median(floor);
+    Row(figure + " (median of " + std::to_string(program.size()) + ")", Fixed(p, digits) + " " + unit,
+        Fixed(f, digits) + " " + unit, Fixed(p / f, 2) + " ×", "note", "noted");
+  }
+
   void PrintRows() {
     const std::string runs = std::to_string(runs_);
     RatioRow("start-up: exec to the first frame of the main window (median of " + runs + ")",
@@ -398,6 +429,11 @@ class Harness {
     RatioRow("resident memory " + Fixed(Ms(settle_) / 1000.0, 1) + " s after start (VmRSS, median of " +
                  runs + ")",
              figures_.residentMb, "MiB", 2, 1.25);
+
+    NotedRow("start-up at factor 2 (MORVELLO_SCALE=2; the floor at its one size)", figures_.scaledStartupMs,
+             figures_.startupMs[1], "ms", 1);
+    NotedRow("resident memory at factor 2 (MORVELLO_SCALE=2; the floor at its one size)",
+             figures_.scaledResidentMb, figures_.residentMb[1], "MiB", 2);
 
     const std::string span = Fixed(Ms(idle_) / 1000.0, 1) + " s";
     auto both = [](const auto& pair, auto show) {
