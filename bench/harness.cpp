@@ -1,12 +1,14 @@
 // Measures the program against the bare XCB floor on the current X display (bench/run starts a
 // private Xvfb and window manager for it) and prints the rows of the benchmark table in Markdown.
 //
-//   bench_harness --program PATH --floor PATH [--quick] [--work DIR]
+//   bench_harness --program PATH --floor PATH [--quick] [--work DIR] [--accessibility-bus ADDRESS]
 //
 // Every figure is taken from outside the measured process: the X server's damage records for the
 // frames, /proc for memory, CPU and wake-ups, strace for system calls and timer ticks. --quick takes
 // each figure once over short spans and checks no target. The exit code is 1 when a figure cannot be
-// measured at all.
+// measured at all. --accessibility-bus names a session bus that has an accessibility bus to give: the
+// program's start-up, memory and idle wake-ups are then taken once more with it, where the program
+// joins the bus and registers with its registry.
 
 #include <signal.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,6 +44,7 @@ struct Options {
   std::string floor;
   std::filesystem::path work = std::filesystem::temp_directory_path();
   bool quick = false;
+  std::string accessibilityBus;  // a session bus address, or empty
 };
 
 double Ms(Clock::duration span) {
@@ -57,6 +61,8 @@ std::string Fixed(double value, int digits) {
 struct Figures {
   std::vector<double> startupMs[2];  // program, floor
   std::vector<double> residentMb[2];
+  std::vector<double> scaledStartupMs;  // the program at factor 2
+  std::vector<double> scaledResidentMb;
   std::vector<double> probeLagMs;  // the floor's damage record against its own stamp
   std::optional<long long> idleSwitches[2];
   std::optional<double> idleCpuMs[2];
@@ -65,6 +71,9 @@ struct Figures {
   std::vector<TickTrace> paceRuns;
   std::optional<double> runCpuMs;
   std::optional<double> runTickMs;
+  std::vector<double> startupOnBusMs;
+  std::vector<double> residentOnBusMb;
+  std::optional<long long> idleSwitchesOnBus;
 };
 
 class Harness {
@@ -86,10 +95,12 @@ class Harness {
     for (int run = 0; run < runs_; ++run) {
       for (const int who : {0, 1})
         StartupAndMemory(who, run == 0);
+      ScaledStartupAndMemory();
     }
     for (int run = 0; run < paceRuns_; ++run)
       Pace(run);
     RunCpu();
+    if (!options_.accessibilityBus.empty()) OnAccessibilityBus();
     PrintRows();
     return failures_ == 0 ? 0 : 1;
   }
@@ -209,6 +220,45 @@ class Harness {
     Stop(*running);
   }
 
+  // The program with every window enlarged twice, through the override a user would set.
+  void ScaledStartupAndMemory() {
+    setenv("MORVELLO_SCALE", "2", 1);
+    auto running = Start(0);
+    unsetenv("MORVELLO_SCALE");
+    if (!running) return;
+    figures_.scaledStartupMs.push_back(Ms(running->firstFrame - running->child->Started()));
+    watch_.Pump(running->child->Started() + settle_);
+    if (const auto sample = SampleProcess(running->pid))
+      figures_.scaledResidentMb.push_back(static_cast<double>(sample->residentKb) / 1024.0);
+    else
+      Fail("the program at factor 2 ended before its memory could be read");
+    Stop(*running);
+  }
+
+  // The program where a screen reader could read it. The first start, not counted, has the session bus
+  // start the accessibility bus and its registry, as a desktop does at login.
+  void OnAccessibilityBus() {
+    setenv("DBUS_SESSION_BUS_ADDRESS", options_.accessibilityBus.c_str(), 1);
+    WarmUp(0);
+    for (int run = 0; run < runs_; ++run) {
+      auto running = Start(0);
+      if (!running) break;
+      figures_.startupOnBusMs.push_back(Ms(running->firstFrame - running->child->Started()));
+      watch_.Pump(running->child->Started() + settle_);
+      const auto sample = SampleProcess(running->pid);
+      if (sample) figures_.residentOnBusMb.push_back(static_cast<double>(sample->residentKb) / 1024.0);
+      if (run == 0 && sample) {
+        watch_.Pump(Clock::now() + idle_);
+        if (const auto after = SampleProcess(running->pid))
+          figures_.idleSwitchesOnBus = after->contextSwitches - sample->contextSwitches;
+      }
+      Stop(*running);
+    }
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (figures_.startupOnBusMs.empty() || figures_.residentOnBusMb.empty() || !figures_.idleSwitchesOnBus)
+      Fail("the program on the accessibility bus could not be measured");
+  }
+
   // The floor says when its frame was presented; the damage record should agree within a fraction of
   // a millisecond, or the measure of the first frame is not to be trusted.
   void ReadFloorStamp(Running& running) {
@@ -318,6 +368,29 @@ class Harness {
     return met ? "ok" : "**MISS**";
   }
 
+  // Against the program's own figures without a bus, in the floor's column.
+  void AccessibilityRows(const std::string& span) {
+    const std::string runs = std::to_string(runs_);
+    auto against = [&](const std::string& figure, const std::vector<double>& on,
+                       const std::vector<double>& off, const std::string& unit, int digits) {
+      if (on.empty() || off.empty()) {
+        Row(figure, "n/a", "n/a", "", "note", "not measured");
+        return;
+      }
+      Row(figure, Fixed(Median(on), digits) + " " + unit,
+          Fixed(Median(off), digits) + " " + unit + " without", Fixed(Median(on) / Median(off), 2) + " ×",
+          "note", "noted");
+    };
+    against("start-up on an accessibility bus: exec to the first frame (median of " + runs + ")",
+            figures_.startupOnBusMs, figures_.startupMs[0], "ms", 1);
+    against("resident memory on an accessibility bus " + Fixed(Ms(settle_) / 1000.0, 1) +
+                " s after start (VmRSS, median of " + runs + ")",
+            figures_.residentOnBusMb, figures_.residentMb[0], "MiB", 2);
+    Row("idle on an accessibility bus: wake-ups over " + span + " (context switches, /proc)",
+        figures_.idleSwitchesOnBus ? std::to_string(*figures_.idleSwitchesOnBus) : "n/a", "", "", "0",
+        Verdict(figures_.idleSwitchesOnBus == 0LL));
+  }
+
   static void Row(const std::string& figure, const std::string& program, const std::string& floor,
                   const std::string& ratio, const std::string& target, const std::string& result) {
     std::printf("| %s | %s | %s | %s | %s | %s |\n", figure.c_str(), program.c_str(), floor.c_str(),
@@ -337,6 +410,18 @@ class Harness {
         Fixed(ratio, 2) + " ×", "≤ " + Fixed(limit, 2) + " × floor", Verdict(ratio <= limit));
   }
 
+  // A figure with no target of its own, beside the floor's.
+  void NotedRow(const std::string& figure, const std::vector<double>& program,
+                const std::vector<double>& floor, const std::string& unit, int digits) {
+    if (program.empty() || floor.empty()) {
+      Row(figure, "n/a", "n/a", "n/a", "note", "not measured");
+      return;
+    }
+    const double p = Median(program), f = Median(floor);
+    Row(figure + " (median of " + std::to_string(program.size()) + ")", Fixed(p, digits) + " " + unit,
+        Fixed(f, digits) + " " + unit, Fixed(p / f, 2) + " ×", "note", "noted");
+  }
+
   void PrintRows() {
     const std::string runs = std::to_string(runs_);
     RatioRow("start-up: exec to the first frame of the main window (median of " + runs + ")",
@@ -344,6 +429,11 @@ class Harness {
     RatioRow("resident memory " + Fixed(Ms(settle_) / 1000.0, 1) + " s after start (VmRSS, median of " +
                  runs + ")",
              figures_.residentMb, "MiB", 2, 1.25);
+
+    NotedRow("start-up at factor 2 (MORVELLO_SCALE=2; the floor at its one size)", figures_.scaledStartupMs,
+             figures_.startupMs[1], "ms", 1);
+    NotedRow("resident memory at factor 2 (MORVELLO_SCALE=2; the floor at its one size)",
+             figures_.scaledResidentMb, figures_.residentMb[1], "MiB", 2);
 
     const std::string span = Fixed(Ms(idle_) / 1000.0, 1) + " s";
     auto both = [](const auto& pair, auto show) {
@@ -368,6 +458,8 @@ class Harness {
         figures_.runCpuMs ? Fixed(*figures_.runCpuMs, 2) + " ms; " + Fixed(*figures_.runTickMs, 0) + " ms"
                           : "n/a",
         cpu.second + " idle over " + span, "", "note", "noted");
+
+    if (!options_.accessibilityBus.empty()) AccessibilityRows(span);
 
     if (!figures_.probeLagMs.empty()) {
       std::fprintf(
@@ -438,6 +530,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.floor = argv[++i];
     } else if (arg == "--work" && i + 1 < argc) {
       options.work = argv[++i];
+    } else if (arg == "--accessibility-bus" && i + 1 < argc) {
+      options.accessibilityBus = argv[++i];
     } else {
       return std::nullopt;
     }
@@ -452,7 +546,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
   const auto options = bench::ParseOptions(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: bench_harness --program PATH --floor PATH [--quick] [--work DIR]\n");
+    std::fprintf(stderr,
+                 "usage: bench_harness --program PATH --floor PATH [--quick] [--work DIR] "
+                 "[--accessibility-bus ADDRESS]\n");
     return 2;
   }
   try {

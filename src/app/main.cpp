@@ -2,6 +2,7 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "toolkit/accessibility/PlatformAccessibility.h"
 #include "toolkit/backends/NativeBackend.h"
 #include "toolkit/forms/Application.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
       [] {
         Application->Initialize();
         Application->SetTitle("Morvello");
+        const auto screenReaders = tk::a11y::StartAccessibility(*Application);
         Application->CreateForm(Form1);
         Application->CreateForm(AboutBox);
         Application->Run();

@@ -3,12 +3,13 @@
 namespace e2e {
 
 std::unique_ptr<DriverSession> DriverSession::Start(const std::string& program, std::string& why) {
-  return Start(std::vector<std::string>{program}, why, {});
+  return Start({program}, why, XSession::Options());
 }
 
 std::unique_ptr<DriverSession> DriverSession::Start(const std::vector<std::string>& argv, std::string& why,
+                                                    const XSession::Options& options,
                                                     const std::function<void(XSession&)>& prepare) {
-  auto x = XSession::Start(why);
+  auto x = XSession::Start(why, options);
   if (!x) return nullptr;
   if (prepare) prepare(*x);
   std::unique_ptr<DriverSession> session(new DriverSession);

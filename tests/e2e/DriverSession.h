@@ -17,9 +17,15 @@ class DriverSession {
  public:
   // Nothing, with the reason in `why`, when no X server can be started (see XSession::Start).
   static std::unique_ptr<DriverSession> Start(const std::string& program, std::string& why);
-  // The same for a command line; `prepare` runs on the display before the program starts.
+  // The same for a command line, on a display set up as `options` say; `prepare` runs on the display
+  // before the program starts.
   static std::unique_ptr<DriverSession> Start(const std::vector<std::string>& argv, std::string& why,
-                                              const std::function<void(XSession&)>& prepare);
+                                              const XSession::Options& options,
+                                              const std::function<void(XSession&)>& prepare = {});
+  static std::unique_ptr<DriverSession> Start(const std::vector<std::string>& argv, std::string& why,
+                                              const std::function<void(XSession&)>& prepare) {
+    return Start(argv, why, XSession::Options(), prepare);
+  }
 
   XSession& X() { return *x_; }
   Process& Program() { return *program_; }

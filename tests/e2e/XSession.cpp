@@ -5,13 +5,13 @@
 
 namespace e2e {
 
-std::unique_ptr<XSession> XSession::Start(std::string& why) {
+std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& options) {
   std::unique_ptr<XSession> session(new XSession);
   try {
-    session->server_ =
-        std::make_unique<Process>(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
-                                                           "1024x768x24", "-nolisten", "tcp"},
-                                  "");
+    session->server_ = std::make_unique<Process>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                 "1024x768x" + std::to_string(options.depth), "-nolisten", "tcp"},
+        "");
   } catch (const std::exception& e) {
     why = std::string("cannot start Xvfb: ") + e.what();
     return nullptr;
@@ -23,10 +23,14 @@ std::unique_ptr<XSession> XSession::Start(std::string& why) {
     return nullptr;
   }
   session->display_ = ":" + *number;
-  session->windowManager_ = std::make_unique<Process>(std::vector<std::string>{"openbox"}, session->display_);
-  // Openbox announces itself before it manages windows, and a window mapped in between stays
-  // unmanaged for good; a probe window that it lists shows that it is ready, and a probe it missed
-  // is replaced by a fresh one.
+  if (!options.keyboardLayout.empty() &&
+      session->Tool({"setxkbmap", "-layout", options.keyboardLayout}).exitCode != 0)
+    throw std::runtime_error("setxkbmap could not set the layout " + options.keyboardLayout);
+  if (options.windowManager.empty()) return session;
+  session->windowManager_ = std::make_unique<Process>(options.windowManager, session->display_);
+  // A window manager may announce itself before it manages windows, and a window mapped in between
+  // stays unmanaged for good; a probe window that it lists shows that it is ready, and a probe it
+  // missed is replaced by a fresh one.
   constexpr int kProbes = 5;
   for (int probe = 0; probe < kProbes; ++probe) {
     Process window({"xlogo"}, session->display_);
@@ -35,7 +39,8 @@ std::unique_ptr<XSession> XSession::Start(std::string& why) {
     }
   }
   // Only a missing X server is a reason to skip; a window manager that does not work is a failure.
-  throw std::runtime_error("openbox did not manage windows on the display " + session->display_);
+  throw std::runtime_error(options.windowManager.front() + " did not manage windows on the display " +
+                           session->display_);
 }
 
 ToolResult XSession::Tool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const {

@@ -10,12 +10,20 @@
 
 namespace e2e {
 
-// A private X display: Xvfb on a display number it picks itself, with openbox managing its windows.
+// A private X display: Xvfb on a display number it picks itself, with a window manager (openbox unless
+// told otherwise) managing its windows.
 class XSession {
  public:
+  struct Options {
+    std::vector<std::string> windowManager = {"openbox"};  // empty: none at all
+    int depth = 24;                                        // of the screen's TrueColor visual
+    std::string keyboardLayout;                            // for setxkbmap; empty: the server's own
+  };
   // Nothing, with the reason in `why`, when no X server can be started at all; throws
-  // std::runtime_error when openbox does not manage windows.
-  static std::unique_ptr<XSession> Start(std::string& why);
+  // std::runtime_error when the window manager does not manage windows.
+  static std::unique_ptr<XSession> Start(std::string& why, const Options& options);
+  static std::unique_ptr<XSession> Start(std::string& why) { return Start(why, Options()); }
+  bool HasWindowManager() const { return windowManager_ != nullptr; }
 
   const std::string& Display() const { return display_; }
   ToolResult Tool(const std::vector<std::string>& argv,

@@ -58,20 +58,24 @@ class Channel {
     if (mask == 0) throw std::runtime_error("xwd: a colour mask is empty");
     shift_ = std::countr_zero(mask);
     const std::uint32_t max = mask >> shift_;
-    for (std::uint32_t v = 0; v <= max && v < 256; ++v)
+    if (max >= kLevels) throw std::runtime_error("xwd: a colour channel wider than 10 bits");
+    for (std::uint32_t v = 0; v <= max; ++v)
       table_[v] = v * 255 / max;
     if (!direct) return;
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t index = (BigEndian(colors, i * kColorSize) & mask_) >> shift_;
-      if (index < 256) table_[index] = BigEndian16(colors, i * kColorSize + at) >> 8;
+      if (index < kLevels) table_[index] = BigEndian16(colors, i * kColorSize + at) >> 8;
     }
   }
-  std::uint32_t operator()(std::uint32_t pixel) const { return table_[((pixel & mask_) >> shift_) & 0xFF]; }
+  std::uint32_t operator()(std::uint32_t pixel) const {
+    return table_[((pixel & mask_) >> shift_) % kLevels];
+  }
 
  private:
+  static constexpr std::uint32_t kLevels = 1024;  // up to 10 bits a channel, as on 30-bit screens
   std::uint32_t mask_;
   int shift_ = 0;
-  std::uint32_t table_[256] = {};
+  std::uint32_t table_[kLevels] = {};
 };
 
 }  // namespace
@@ -85,7 +89,8 @@ XwdImage ParseXwd(std::string_view bytes) {
     throw std::runtime_error("xwd: not a true-colour or direct-colour ZPixmap");
   }
   const std::uint32_t bpp = field(kBitsPerPixel);
-  if (bpp != 24 && bpp != 32) throw std::runtime_error("xwd: " + std::to_string(bpp) + " bits a pixel");
+  if (bpp != 16 && bpp != 24 && bpp != 32)
+    throw std::runtime_error("xwd: " + std::to_string(bpp) + " bits a pixel");
   XwdImage image;
   image.width = static_cast<int>(field(kPixmapWidth));
   image.height = static_cast<int>(field(kPixmapHeight));
@@ -102,6 +107,9 @@ XwdImage ParseXwd(std::string_view bytes) {
   const Channel red(field(kRedMask), direct, colors, colorCount, 4);
   const Channel green(field(kGreenMask), direct, colors, colorCount, 6);
   const Channel blue(field(kBlueMask), direct, colors, colorCount, 8);
+  image.channelBits[0] = std::popcount(field(kRedMask));
+  image.channelBits[1] = std::popcount(field(kGreenMask));
+  image.channelBits[2] = std::popcount(field(kBlueMask));
   const bool msbFirst = field(kByteOrder) != 0;
   image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
   for (int y = 0; y < image.height; ++y) {

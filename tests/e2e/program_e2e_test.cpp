@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "DriverSession.h"
+#include "ProgramCapture.h"
 #include "ScreenCompare.h"
 #include "XTools.h"
 #include "XwdImage.h"
@@ -18,15 +19,6 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// What the headless backend shows of a window after `steps`, for the program started as its shell does.
-tk::Framebuffer HeadlessCapture(const std::function<tk::TForm*(tk::HeadlessBackend&)>& steps) {
-  app::test::HeadlessProgram program;
-  Form1->Show();
-  tk::Application->ProcessMessages();
-  tk::TForm* form = steps(program.Screen());
-  return program.Screen().Get(form->Handle()).pixels;
-}
 
 class ProgramOnX : public ::testing::Test {
  protected:

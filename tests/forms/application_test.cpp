@@ -448,3 +448,31 @@ TEST(ErrorBox, AnErrorEscapingAHandlerIsShownAndTheLoopGoesOn) {
 }
 
 }  // namespace
+
+TEST(IdleHook, RunsEachTimeTheLoopIsAboutToWaitAndNeverWhileWorkIsDue) {
+  HeadlessApp headless;
+  TForm form(nullptr);
+  form.SetClientWidth(100);
+  form.SetClientHeight(50);
+  form.Show();
+  int idles = 0;
+  bool painted = false;
+  Application->SetIdleHook([&] {
+    ++idles;
+    painted = !form.NeedsPaint();
+  });
+  form.Invalidate();
+  Application->ProcessMessages();  // paints, and never waits
+  EXPECT_EQ(idles, 0);
+  form.Invalidate();
+  headless.Backend().After(5ms, [] {});
+  Application->HandleMessage();  // the paint is due: no idling yet
+  EXPECT_EQ(idles, 0);
+  Application->HandleMessage();  // nothing due: the hook, then the wait
+  EXPECT_EQ(idles, 1);
+  EXPECT_TRUE(painted) << "the hook sees the windows as painted";
+  Application->SetIdleHook(nullptr);
+  headless.Backend().After(5ms, [] {});
+  Application->HandleMessage();
+  EXPECT_EQ(idles, 1);
+}

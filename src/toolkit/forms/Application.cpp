@@ -96,6 +96,7 @@ std::optional<BackendEvent> TApplication::PollInput() {
 
 void TApplication::Idle() {
   if (terminated_) return;
+  if (idleHook_) idleHook_();
   if (std::optional<BackendEvent> event = backend_->WaitEvent(timers_.NextDeadline()))
     pending_.push_back(*event);
 }

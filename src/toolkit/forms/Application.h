@@ -68,6 +68,10 @@ class TApplication : public TComponent {
   void HandleException(const std::exception& error);
   void SetMessageFormFactory(MessageFormFactory factory) { messageFormFactory_ = std::move(factory); }
 
+  // Runs each time the loop has nothing left to do, before it waits: a place to look at what the last
+  // messages changed. Never wakes the loop by itself.
+  void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
+
   TForm* ActiveForm() const { return activeForm_; }
   // Every form that exists, in creation order.
   const std::vector<TForm*>& Forms() const { return forms_; }
@@ -102,6 +106,7 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   std::deque<BackendEvent> pending_;
   MessageFormFactory messageFormFactory_;
+  std::function<void()> idleHook_;
 };
 
 extern TApplication* Application;

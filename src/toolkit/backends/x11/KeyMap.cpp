@@ -1,5 +1,8 @@
 #include "toolkit/backends/x11/KeyMap.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/core/Keys.h"
 
 namespace tk::x11 {
@@ -87,6 +90,31 @@ std::optional<std::uint16_t> CharacterVirtualKey(std::span<const std::span<const
   for (const auto& syms : layouts.subspan(1))
     if (auto letter = LatinLetter(syms)) return letter;
   return std::nullopt;
+}
+
+std::optional<std::uint16_t> VirtualKeyOf(xkb_keymap* keymap, xkb_state* state, xkb_keycode_t keycode) {
+  if (auto fixed = FixedVirtualKey(xkb_state_key_get_one_sym(state, keycode))) return fixed;
+  const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, keycode);
+  if (layouts == 0) return std::nullopt;
+  const xkb_layout_index_t active = xkb_state_key_get_layout(state, keycode);
+  // The first two levels of each layout (plain and with Shift), the active layout first.
+  std::vector<std::vector<xkb_keysym_t>> symbols;
+  std::vector<std::span<const xkb_keysym_t>> views;
+  symbols.reserve(layouts + 1);
+  const auto add = [&](xkb_layout_index_t layout) {
+    std::vector<xkb_keysym_t>& syms = symbols.emplace_back();
+    for (xkb_level_index_t level = 0; level < 2; ++level) {
+      const xkb_keysym_t* levelSyms = nullptr;
+      const int n = xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, level, &levelSyms);
+      syms.insert(syms.end(), levelSyms, levelSyms + std::max(n, 0));
+    }
+  };
+  add(active < layouts ? active : 0);
+  for (xkb_layout_index_t layout = 0; layout < layouts; ++layout)
+    add(layout);
+  for (const auto& syms : symbols)
+    views.emplace_back(syms);
+  return CharacterVirtualKey(views);
 }
 
 }  // namespace tk::x11

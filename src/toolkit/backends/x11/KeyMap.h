@@ -17,4 +17,7 @@ std::optional<std::uint16_t> FixedVirtualKey(xkb_keysym_t sym);
 // first layout's that does, so that access keys work whatever alphabet is active.
 std::optional<std::uint16_t> CharacterVirtualKey(std::span<const std::span<const xkb_keysym_t>> layouts);
 
+// The virtual key of `keycode` in `keymap` with the keyboard in `state`.
+std::optional<std::uint16_t> VirtualKeyOf(xkb_keymap* keymap, xkb_state* state, xkb_keycode_t keycode);
+
 }  // namespace tk::x11

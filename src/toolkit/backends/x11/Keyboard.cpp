@@ -5,10 +5,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
-#include <algorithm>
 #include <array>
-#include <span>
-#include <vector>
 
 #include "toolkit/backends/x11/KeyMap.h"
 #include "toolkit/core/Exception.h"
@@ -119,28 +116,7 @@ bool Keyboard::HandleEvent(const xcb_generic_event_t& event) {
 }
 
 std::optional<std::uint16_t> Keyboard::VirtualKey(xcb_keycode_t keycode) const {
-  if (auto fixed = FixedVirtualKey(xkb_state_key_get_one_sym(state_, keycode))) return fixed;
-  const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap_, keycode);
-  if (layouts == 0) return std::nullopt;
-  const xkb_layout_index_t active = xkb_state_key_get_layout(state_, keycode);
-  // The first two levels of each layout (plain and with Shift), the active layout first.
-  std::vector<std::vector<xkb_keysym_t>> symbols;
-  std::vector<std::span<const xkb_keysym_t>> views;
-  symbols.reserve(layouts + 1);
-  const auto add = [&](xkb_layout_index_t layout) {
-    std::vector<xkb_keysym_t>& syms = symbols.emplace_back();
-    for (xkb_level_index_t level = 0; level < 2; ++level) {
-      const xkb_keysym_t* levelSyms = nullptr;
-      const int n = xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, level, &levelSyms);
-      syms.insert(syms.end(), levelSyms, levelSyms + std::max(n, 0));
-    }
-  };
-  add(active < layouts ? active : 0);
-  for (xkb_layout_index_t layout = 0; layout < layouts; ++layout)
-    add(layout);
-  for (const auto& syms : symbols)
-    views.emplace_back(syms);
-  return CharacterVirtualKey(views);
+  return VirtualKeyOf(keymap_, state_, keycode);
 }
 
 }  // namespace tk::x11

@@ -1,0 +1,16 @@
+# The bridge that shows the accessibility model to the platform's screen readers:
+# `toolkit_platform_accessibility`, AT-SPI2 on Linux or nothing. The D-Bus client (libsystemd's
+# sd-bus) is loaded at run time, only when an accessibility bus exists, so the build needs its
+# headers and the program links nothing more.
+if(MORVELLO_ACCESSIBILITY)
+  pkg_check_modules(LIBSYSTEMD REQUIRED libsystemd)
+  file(GLOB ATSPI_SOURCES CONFIGURE_DEPENDS src/toolkit/accessibility/atspi/*.cpp)
+  add_library(toolkit_platform_accessibility STATIC ${ATSPI_SOURCES})
+  target_include_directories(toolkit_platform_accessibility PUBLIC ${LIBSYSTEMD_INCLUDE_DIRS})
+  morvello_link_whole(toolkit_platform_accessibility PUBLIC toolkit)
+  target_link_libraries(toolkit_platform_accessibility PUBLIC ${CMAKE_DL_LIBS})
+else()
+  add_library(toolkit_platform_accessibility STATIC src/toolkit/accessibility/none/NoAccessibility.cpp)
+  morvello_link_whole(toolkit_platform_accessibility PUBLIC toolkit)
+endif()
+morvello_warnings(toolkit_platform_accessibility)

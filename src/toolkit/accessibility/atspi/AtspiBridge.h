@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/accessibility/Accessible.h"
+#include "toolkit/accessibility/AccessibleTracker.h"
+#include "toolkit/accessibility/PlatformAccessibility.h"
+#include "toolkit/accessibility/atspi/BusConnection.h"
+
+namespace tk::a11y {
+
+inline constexpr const char* kObjectPrefix = "/org/a11y/atspi/accessible";
+inline constexpr const char* kRootPath = "/org/a11y/atspi/accessible/root";
+inline constexpr const char* kNullPath = "/org/a11y/atspi/null";
+
+// The application as AT-SPI2 sees it: connects to the accessibility bus (found through the session
+// bus's org.a11y.Bus, or AT_SPI_BUS_ADDRESS), embeds the application in the registry's desktop,
+// serves each object's interfaces, and sends the events that the tracker finds when the loop goes idle.
+class AtspiBridge : public PlatformAccessibility {
+ public:
+  // Nullptr when there is no bus to find or the loop cannot wait on one.
+  static std::unique_ptr<AtspiBridge> Start(TApplication& application);
+  ~AtspiBridge() override;
+
+  // For the interfaces' handlers.
+  const SdBus& Sd() const { return sd_; }
+  TApplication& App() const { return application_; }
+  // The live object at a path, or nothing.
+  std::optional<Accessible> Resolve(const char* path);
+  std::string PathOf(const Accessible& object);
+  // Appends the (so) reference of an object, or of the null object.
+  int AppendReference(sd_bus_message* m, const std::optional<Accessible>& object);
+  int AppendParentReference(sd_bus_message* m, const Accessible& object);
+  // Runs `work` after the current bus callbacks, from the message loop: a press may open a modal box,
+  // which must not run inside the bus's dispatch.
+  void Defer(std::function<void()> work) { deferred_.push_back(std::move(work)); }
+  void SetApplicationId(int id) { applicationId_ = id; }
+  int ApplicationId() const { return applicationId_; }
+
+ private:
+  AtspiBridge(const SdBus& sd, TApplication& application);
+  bool AskSessionBus();
+  bool ConnectAccessibilityBus(const char* address);
+  static int OnBusAddress(sd_bus_message* reply, void* self, sd_bus_error* error);
+  static int OnEmbedded(sd_bus_message* reply, void* self, sd_bus_error* error);
+  void AfterDispatch();
+  void Idle();
+  void Send(const AccessibleEvent& event);
+  void Emit(const std::string& path, const char* interface, const char* member, const char* detail,
+            int detail1, int detail2, char variantType, const void* variantValue);
+
+  const SdBus& sd_;
+  TApplication& application_;
+  std::unique_ptr<BusConnection> session_;
+  std::unique_ptr<BusConnection> accessibility_;
+  std::vector<sd_bus_slot*> slots_;
+  bool embedSent_ = false;
+  std::string desktopName_;
+  std::string desktopPath_;
+  int applicationId_ = 0;
+  std::map<Accessible, std::uint32_t> ids_;
+  std::map<std::uint32_t, Accessible> objects_;
+  std::uint32_t nextId_ = 1;
+  std::vector<std::function<void()>> deferred_;
+  AccessibleTracker tracker_;
+};
+
+// Serves the interfaces of every object on the bus; the slots are the bridge's to release.
+bool RegisterInterfaces(AtspiBridge& bridge, sd_bus* bus, std::vector<sd_bus_slot*>& slots);
+
+}  // namespace tk::a11y

@@ -1,0 +1,192 @@
+// The program where real desktops broke it: screens of other colour depths, no display at all, started
+// with its output closed, keyboard layouts other than US (and one changed while it runs), and a window
+// manager that forces another size on the window.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "DriverSession.h"
+#include "ProgramCapture.h"
+#include "ScreenCompare.h"
+#include "XTools.h"
+#include "XwdImage.h"
+#include "app/Unit1.h"
+#include "support/Headless.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+constexpr int kClientWidth = 169;
+constexpr int kClientHeight = 345;
+
+// The program with its standard error on its standard output, so that the test reads both.
+std::vector<std::string> ProgramWithErrors() {
+  return {"sh", "-c", "exec \"$0\" 2>&1", MORVELLO_PROGRAM};
+}
+
+std::unique_ptr<DriverSession> StartProgram(const std::vector<std::string>& argv,
+                                            const XSession::Options& options) {
+  std::string why;
+  auto session = DriverSession::Start(argv, why, options);
+  if (!session) ADD_FAILURE() << "No X server could be started: " << why;
+  return session;
+}
+
+tk::Framebuffer Home() {
+  return HeadlessCapture([](tk::HeadlessBackend&) { return Form1; });
+}
+
+class ScreenDepth : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScreenDepth, TheMainWindowShowsTheHeadlessPixelsAtTheScreensOwnDepth) {
+  XSession::Options options;
+  options.depth = GetParam();
+  auto session = StartProgram(ProgramWithErrors(), options);
+  ASSERT_TRUE(session);
+  const auto id = session->X().FindWindow("Morvello");
+  ASSERT_TRUE(id) << session->Transcript();
+  EXPECT_EQ(ScreenDifference(session->X(), *id, Home()), "");
+  ASSERT_TRUE(session->X().Activate(*id));
+  ASSERT_EQ(session->X().Tool({"xdotool", "key", "alt+c"}).exitCode, 0);
+  EXPECT_EQ(session->Program().Wait(10s), 0) << session->Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(TrueColor, ScreenDepth, ::testing::Values(15, 16, 24, 30));
+
+TEST(PlainPutImage, ShowsTheSamePixelsAsSharedMemory) {
+  auto session = StartProgram({"env", "MORVELLO_NO_SHM=1", MORVELLO_PROGRAM}, XSession::Options());
+  ASSERT_TRUE(session);
+  const auto id = session->X().FindWindow("Morvello");
+  ASSERT_TRUE(id) << session->Transcript();
+  EXPECT_EQ(ScreenDifference(session->X(), *id, Home()), "");
+  const std::string maps =
+      session->X().Tool({"cat", "/proc/" + std::to_string(session->Program().Pid()) + "/maps"}).output;
+  EXPECT_EQ(maps.find("SYSV"), std::string::npos) << "no shared segment is attached";
+}
+
+TEST(ScreenWithoutTrueColor, EndsWithAClearMessageAndCodeOneAndOpensNoWindow) {
+  XSession::Options options;
+  options.depth = 8;
+  auto session = StartProgram(ProgramWithErrors(), options);
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->Program().Wait(10s), 1);
+  const auto message = session->WaitForLine("morvello:");
+  ASSERT_TRUE(message) << session->Transcript();
+  EXPECT_THAT(*message, HasSubstr("cannot draw on this screen"));
+  EXPECT_EQ(session->Lines().size(), 1u) << "one message, no error box: " << session->Transcript();
+  EXPECT_FALSE(session->X().FindWindow("Morvello", 0ms));
+}
+
+struct MissingDisplay {
+  std::string display;
+  std::string named;
+};
+
+class NoDisplay : public ::testing::TestWithParam<MissingDisplay> {};
+
+TEST_P(NoDisplay, EndsAtOnceWithCodeOneSayingWhichDisplay) {
+  Process program(ProgramWithErrors(), GetParam().display);
+  EXPECT_EQ(program.Wait(10s), 1);
+  EXPECT_EQ(program.ReadAll(1s), "morvello: cannot open display " + GetParam().named + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
+                         ::testing::Values(MissingDisplay{":4093", ":4093"},
+                                           MissingDisplay{"", "(DISPLAY is not set)"}),
+                         [](const auto& info) { return info.param.display.empty() ? "unset" : "refused"; });
+
+TEST(ClosedOutput, AProgramStartedWithoutStdoutAndStderrNeverWritesIntoItsConnection) {
+  auto session = StartProgram({"sh", "-c", "exec \"$0\" >&- 2>&-", MORVELLO_PROGRAM}, XSession::Options());
+  ASSERT_TRUE(session);
+  const auto id = session->X().FindWindow("Morvello");
+  ASSERT_TRUE(id) << "the window shows with stdout and stderr closed";
+  for (const int fd : {1, 2}) {
+    const std::filesystem::path link =
+        "/proc/" + std::to_string(session->Program().Pid()) + "/fd/" + std::to_string(fd);
+    EXPECT_EQ(std::filesystem::read_symlink(link), "/dev/null") << "descriptor " << fd;
+  }
+  ASSERT_TRUE(session->X().Activate(*id));
+  ASSERT_EQ(session->X().Tool({"xdotool", "key", "--delay", "30", "alt+a"}).exitCode, 0);
+  const auto box = session->X().FindWindow("About Morvello");
+  EXPECT_TRUE(box);
+  ASSERT_EQ(session->X().Tool({"xdotool", "key", "--delay", "30", "Return", "alt+c"}).exitCode, 0);
+  EXPECT_EQ(session->Program().Wait(10s), 0);
+}
+
+struct LayoutCase {
+  std::string name;
+  std::string layout;    // as setxkbmap takes it; the first one is active
+  std::string aboutKey;  // the key labelled A on that layout, as xdotool names it
+};
+
+class KeyboardLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// Access keys go by the letter on the key. (A Cyrillic layout cannot be typed on here: xdotool maps its
+// letters to spare keys of its own; the keymap tests cover it.)
+TEST_P(KeyboardLayout, AltWithTheKeyLabelledAOpensTheAboutBox) {
+  XSession::Options options;
+  options.keyboardLayout = GetParam().layout;
+  auto session = StartProgram(ProgramWithErrors(), options);
+  ASSERT_TRUE(session);
+  const auto id = session->X().FindWindow("Morvello");
+  ASSERT_TRUE(id) << session->Transcript();
+  ASSERT_TRUE(session->X().Activate(*id));
+  ASSERT_EQ(session->X().Tool({"xdotool", "key", "--delay", "30", "alt+" + GetParam().aboutKey}).exitCode, 0);
+  EXPECT_TRUE(session->X().FindWindow("About Morvello", 5s)) << session->Transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KeyboardLayout,
+                         ::testing::Values(LayoutCase{"US", "us", "a"}, LayoutCase{"French", "fr", "a"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(KeyboardLayoutChange, IsFollowedWhileTheProgramRuns) {
+  auto session = StartProgram(ProgramWithErrors(), XSession::Options());
+  ASSERT_TRUE(session);
+  const auto id = session->X().FindWindow("Morvello");
+  ASSERT_TRUE(id) << session->Transcript();
+  ASSERT_EQ(session->X().Tool({"setxkbmap", "-layout", "fr"}).exitCode, 0);
+  ASSERT_TRUE(session->X().Activate(*id));
+  // On the French layout the key labelled A is where Q is on a US keyboard.
+  ASSERT_EQ(session->X().Tool({"xdotool", "key", "--delay", "30", "alt+a"}).exitCode, 0);
+  EXPECT_TRUE(session->X().FindWindow("About Morvello", 5s)) << session->Transcript();
+}
+
+TEST(ForcedSize, TheAreaBeyondTheClientSizeShowsTheFormsColour) {
+  XSession::Options options;
+  options.windowManager = {};  // nothing holds the window to its fixed size
+  auto session = StartProgram(ProgramWithErrors(), options);
+  ASSERT_TRUE(session);
+  const auto id = session->X().FindWindow("Morvello");
+  ASSERT_TRUE(id) << session->Transcript();
+  ASSERT_EQ(session->X().Tool({"xdotool", "windowsize", "--sync", *id, "260", "420"}).exitCode, 0);
+  const tk::Framebuffer home = Home();
+  std::string seen = "no screenshot";
+  const bool right = XSession::WaitFor([&] {
+    const ToolResult dump = session->X().Tool({"xwd", "-silent", "-id", *id});
+    if (dump.exitCode != 0) return false;
+    const XwdImage shot = ParseXwd(dump.output);
+    if (shot.width != 260 || shot.height != 420) {
+      seen = "size " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+      return false;
+    }
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const bool client = x < kClientWidth && y < kClientHeight;
+        const std::uint32_t expected = client ? home.Pixel(x, y) : tk::ColorToRGB(tk::clBtnFace);
+        if (shot.Pixel(x, y) != expected) {
+          seen = "pixel " + std::to_string(x) + "," + std::to_string(y) + " differs";
+          return false;
+        }
+      }
+    return true;
+  });
+  EXPECT_TRUE(right) << seen;
+}
+
+}  // namespace
+}  // namespace e2e
