@@ -96,6 +96,8 @@ class Backend {
   virtual void MoveWindow(WindowHandle window, TPoint outerTopLeft) = 0;
   virtual TPoint WindowPosition(WindowHandle window) = 0;  // outer top-left
   virtual FrameExtents WindowFrame(WindowHandle window) = 0;
+  // Screen pixels to one 96-DPI pixel of the window: the factor a scaling backend enlarges it by.
+  virtual int WindowScale(WindowHandle) { return 1; }
   // Puts the window's outer rectangle in the middle of the screen. A backend that scales overrides
   // this to centre in screen pixels, which 96-DPI figures cannot always express.
   virtual void CentreWindow(WindowHandle window, TSize clientSize);

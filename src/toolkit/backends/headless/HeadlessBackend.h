@@ -52,6 +52,7 @@ class HeadlessBackend : public Backend {
   void MoveWindow(WindowHandle window, TPoint outerTopLeft) override;
   TPoint WindowPosition(WindowHandle window) override;
   FrameExtents WindowFrame(WindowHandle window) override;
+  int WindowScale(WindowHandle window) override { return ScaleOf(window).Factor(); }
   void CentreWindow(WindowHandle window, TSize clientSize) override;
   void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override;
   std::optional<BackendEvent> WaitEvent(std::optional<TimePoint> deadline) override;
