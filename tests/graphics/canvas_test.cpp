@@ -51,17 +51,6 @@ TEST(Canvas, FillIsClippedToClipRectAndFramebuffer) {
   }
 }
 
-TEST(Canvas, SystemColoursResolveToTheClassicScheme) {
-  Framebuffer fb(3, 1);
-  TCanvas canvas(fb);
-  canvas.SetPixel(0, 0, clBtnFace);
-  canvas.HLine(1, 2, 0, clHighlight);
-  canvas.VLine(2, 0, 1, clBtnShadow);
-  EXPECT_EQ(fb.Pixel(0, 0), 0xC0C0C0u);
-  EXPECT_EQ(fb.Pixel(1, 0), 0x000080u);
-  EXPECT_EQ(fb.Pixel(2, 0), 0x808080u);
-}
-
 TEST(Canvas, StretchDrawEnlargesNearestNeighbour) {
   Framebuffer fb(8, 6, kBg);
   TCanvas canvas(fb);

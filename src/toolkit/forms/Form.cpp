@@ -251,7 +251,7 @@ void TForm::CreateHandle() {
   desc.maximizeBox = sizeBoxes && (borderIcons_ & biMaximize);
   desc.closeBox = borderStyle_ != bsNone && (borderIcons_ & biSystemMenu);
   desc.icon = icon_.IsEmpty() ? nullptr : &icon_;
-  desc.color = ColorToRGB(Color());
+  desc.color = WindowSystem().SystemColors().Resolve(Color());
   handle_ = WindowSystem().CreateWindow(desc);
   if (!Enabled()) WindowSystem().SetWindowEnabled(handle_, false);
   dirty_.assign(1, ClientRect());
@@ -421,7 +421,7 @@ void TForm::PaintDirty() {
   dirty_.clear();
   // Made at the first paint: a form that is never shown never holds its pixels.
   if (pixels_.Width() != Width() || pixels_.Height() != Height()) pixels_ = Framebuffer(Width(), Height());
-  TCanvas canvas(pixels_);
+  TCanvas canvas(pixels_, WindowSystem().SystemColors());
   for (const TRect& rect : painting_) {
     canvas.SetOrigin({0, 0});
     canvas.SetClipRect(rect);

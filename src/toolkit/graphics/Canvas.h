@@ -6,18 +6,21 @@
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/Geometry.h"
 #include "toolkit/graphics/ImageData.h"
+#include "toolkit/graphics/Palette.h"
 
 namespace tk {
 
 class TFont;
 
 // Draws into a framebuffer. Coordinates are relative to the origin; everything is clipped to the clip
-// rectangle, which is in framebuffer coordinates. Colours may be system colour roles.
+// rectangle, which is in framebuffer coordinates. Colours may be system colour roles, resolved through
+// the canvas's palette; so may the palette entries of an image.
 class TCanvas {
  public:
-  explicit TCanvas(Framebuffer& target);
+  explicit TCanvas(Framebuffer& target, const Palette& palette = Palette::Classic());
 
   Framebuffer& Target() { return target_; }
+  const Palette& Colors() const { return palette_; }
   TPoint Origin() const { return origin_; }
   void SetOrigin(TPoint origin) { origin_ = origin; }
   TRect ClipRect() const { return clip_; }
@@ -39,11 +42,13 @@ class TCanvas {
   void TextOut(int x, int y, std::string_view text, const TFont& font, TColor color, bool accel = false);
   TSize TextExtent(std::string_view text, const TFont& font, bool accel = false) const;
 
-  // The dotted rectangle of the focused control: every other pixel, inverted.
+  // The dotted rectangle of the focused control: every other pixel inverted, so that it shows on
+  // whatever colours lie beneath.
   void DrawFocusRect(TRect rect);
 
  private:
   Framebuffer& target_;
+  Palette palette_;
   TPoint origin_;
   TRect clip_;
 };
