@@ -6,6 +6,8 @@
 #include <windows.h>
 #undef CreateWindow
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -266,6 +268,47 @@ TEST_F(Win32BackendTest, AFailureInTheSystemsLoopIsRaisedOnceTheBackendIsBackInW
   SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
   EXPECT_THROW(backend_->WaitEvent(backend_->Now()), tk::EBackendFailure);
+}
+
+TEST_F(Win32BackendTest, TheUsersColoursFillTheRolesAndAChangeRepaintsEveryWindow) {
+  const tk::WindowHandle window = Make("Colours");
+  Drain();
+  struct Role {
+    tk::SysColor role;
+    int index;
+  };
+  const Role roles[] = {
+      {tk::SysColor::BtnFace, COLOR_BTNFACE},
+      {tk::SysColor::BtnShadow, COLOR_BTNSHADOW},
+      {tk::SysColor::BtnHighlight, COLOR_BTNHIGHLIGHT},
+      {tk::SysColor::DarkShadow, COLOR_3DDKSHADOW},
+      {tk::SysColor::Window, COLOR_WINDOW},
+      {tk::SysColor::WindowText, COLOR_WINDOWTEXT},
+      {tk::SysColor::Highlight, COLOR_HIGHLIGHT},
+      {tk::SysColor::HighlightText, COLOR_HIGHLIGHTTEXT},
+      {tk::SysColor::GrayText, COLOR_GRAYTEXT},
+      {tk::SysColor::BtnText, COLOR_BTNTEXT},
+  };
+  // A colour of its own for each role, so that two roles read from one index would show.
+  std::vector<INT> indices;
+  std::vector<COLORREF> colours;
+  for (std::size_t i = 0; i < std::size(roles); ++i) {
+    indices.push_back(roles[i].index);
+    colours.push_back(RGB(0x10 + i, 0x20, 0x30 + 2 * i));
+  }
+  std::vector<COLORREF> saved;
+  for (INT index : indices)
+    saved.push_back(GetSysColor(index));
+  ASSERT_TRUE(SetSysColors(static_cast<int>(indices.size()), indices.data(), colours.data()));
+  const auto events = Drain();
+  const tk::Palette palette = backend_->SystemColors();
+  SetSysColors(static_cast<int>(indices.size()), indices.data(), saved.data());
+  for (std::size_t i = 0; i < std::size(roles); ++i)
+    EXPECT_EQ(palette[roles[i].role], (0x10u + i) << 16 | 0x20u << 8 | (0x30u + 2 * i)) << "role " << i;
+  const bool exposed = std::any_of(events.begin(), events.end(), [&](const BackendEvent& e) {
+    return e.type == BackendEvent::Type::Expose && e.window == window && e.area == tk::TRect{0, 0, 169, 345};
+  });
+  EXPECT_TRUE(exposed) << "the window is painted again in the new colours";
 }
 
 }  // namespace

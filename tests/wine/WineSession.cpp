@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -14,7 +16,8 @@ const char* const kDllOverrides = "WINEDLLOVERRIDES=mscoree=;mshtml=;winebus.sys
 
 }  // namespace
 
-std::unique_ptr<WineSession> WineSession::Start(const std::filesystem::path& program, std::string& why) {
+std::unique_ptr<WineSession> WineSession::Start(const std::filesystem::path& program, std::string& why,
+                                                const std::filesystem::path& registry) {
   const char* templatePrefix = std::getenv("MORVELLO_WINE_TEMPLATE");
   if (!templatePrefix || !std::filesystem::exists(std::filesystem::path(templatePrefix) / "system.reg")) {
     why = "no Wine prefix to copy (MORVELLO_WINE_TEMPLATE)";
@@ -33,6 +36,15 @@ std::unique_ptr<WineSession> WineSession::Start(const std::filesystem::path& pro
   if (RunTool({"cp", "-al", templatePrefix, prefix}, session->x_->Display()).exitCode != 0) {
     why = "cannot copy the Wine prefix";
     return nullptr;
+  }
+  if (!registry.empty()) {
+    // Wine sees the Linux file system as drive Z:.
+    std::string windowsPath = "Z:" + registry.string();
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    const ToolResult imported = RunTool({"env", "WINEPREFIX=" + prefix, kDllOverrides, "WINEDEBUG=-all",
+                                         "wine", "regedit", "/S", windowsPath},
+                                        session->x_->Display(), std::chrono::seconds(60));
+    if (imported.exitCode != 0) throw std::runtime_error("regedit could not import " + registry.string());
   }
   session->program_ =
       std::make_unique<Process>(std::vector<std::string>{"env", "WINEPREFIX=" + prefix, kDllOverrides,

@@ -16,8 +16,9 @@ namespace e2e {
 class WineSession {
  public:
   // Nothing, with the reason in `why`, when no X server can be started or Wine or the prefix is
-  // missing.
-  static std::unique_ptr<WineSession> Start(const std::filesystem::path& program, std::string& why);
+  // missing. A registry file, when given, is imported into the prefix before the program starts.
+  static std::unique_ptr<WineSession> Start(const std::filesystem::path& program, std::string& why,
+                                            const std::filesystem::path& registry = {});
   ~WineSession();
 
   XSession& X() { return *x_; }

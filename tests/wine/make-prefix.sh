@@ -12,5 +12,6 @@ mkdir -p "$(dirname "$prefix")"
 export WINEPREFIX=$prefix
 # No display: the prefix needs none, and a stray one would show wineboot's window.
 env -u DISPLAY wineboot --init >/dev/null 2>&1
+env -u DISPLAY wine regedit /S "$(winepath -w "$here/classic-colors.reg")" >/dev/null 2>&1
 wineserver --wait
 test -f "$prefix/system.reg"

@@ -26,9 +26,12 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// What the headless backend shows of a window after `steps`, for the program started as its shell does.
-tk::Framebuffer HeadlessCapture(const std::function<tk::TForm*(tk::HeadlessBackend&)>& steps) {
+// What the headless backend shows of a window after `steps`, for the program started as its shell does,
+// on a system with the given colours.
+tk::Framebuffer HeadlessCapture(const std::function<tk::TForm*(tk::HeadlessBackend&)>& steps,
+                                const tk::Palette& colors = tk::Palette::Classic()) {
   app::test::HeadlessProgram program;
+  program.Screen().SetSystemColors(colors);
   Form1->Show();
   tk::Application->ProcessMessages();
   tk::TForm* form = steps(program.Screen());
@@ -44,14 +47,14 @@ tk::TPoint CloseButtonCentre() {
 
 class ProgramOnWine : public ::testing::Test {
  protected:
-  void Start(const fs::path& program = MORVELLO_WINDOWS_PROGRAM) {
+  void Start(const fs::path& program = MORVELLO_WINDOWS_PROGRAM, const fs::path& registry = {}) {
     std::string why;
-    session_ = WineSession::Start(program, why);
+    session_ = WineSession::Start(program, why, registry);
     if (!session_) GTEST_SKIP() << "The program cannot run under Wine here: " << why;
   }
 
-  void StartAndFindTheMainWindow() {
-    Start();
+  void StartAndFindTheMainWindow(const fs::path& registry = {}) {
+    Start(MORVELLO_WINDOWS_PROGRAM, registry);
     if (!session_) return;
     // Wine's first start in a fresh prefix copy takes a few seconds.
     const auto id = X().FindWindow("Morvello", 60s);
@@ -155,6 +158,30 @@ TEST_F(ProgramOnWine, TheAboutBoxDisablesTheMainWindowUntilEnterClosesIt) {
   // The main window takes clicks again: its Close button ends the program.
   ASSERT_TRUE(X().Activate(main_));
   ClickAt(main_, close);
+  EXPECT_EQ(ExitCode(), 0) << session_->Transcript();
+}
+
+// The test prefix has the classic colours; a user with others sees the program in theirs.
+TEST_F(ProgramOnWine, TheUsersSystemColoursPaintTheWindows) {
+  tk::Palette colors = tk::Palette::Classic();
+  colors.Set(tk::SysColor::BtnFace, 0xD4D0C8);
+  colors.Set(tk::SysColor::BtnShadow, 0x404040);
+  colors.Set(tk::SysColor::Highlight, 0x0A246A);
+  colors.Set(tk::SysColor::Window, 0xFFFFE0);
+  const fs::path dir = fs::temp_directory_path() / ("morvello-colours-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path registry = dir / "colours.reg";
+  std::ofstream(registry) << "Windows Registry Editor Version 5.00\r\n\r\n"
+                          << "[HKEY_CURRENT_USER\\Control Panel\\Colors]\r\n"
+                          << "\"ButtonFace\"=\"212 208 200\"\r\n\"ButtonShadow\"=\"64 64 64\"\r\n"
+                          << "\"Hilight\"=\"10 36 106\"\r\n\"Window\"=\"255 255 224\"\r\n";
+  const tk::Framebuffer home = HeadlessCapture([](tk::HeadlessBackend&) { return Form1; }, colors);
+  StartAndFindTheMainWindow(registry);
+  std::error_code error;
+  fs::remove_all(dir, error);
+  if (!session_) return;
+  EXPECT_EQ(ScreenDifference(X(), main_, home), "");
+  Keys("alt+c");
   EXPECT_EQ(ExitCode(), 0) << session_->Transcript();
 }
 

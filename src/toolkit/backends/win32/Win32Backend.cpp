@@ -37,6 +37,32 @@ EBackendFailure SystemFailure(const std::string& what) {
   return EBackendFailure(what + ": " + win32::SystemMessage(GetLastError()));
 }
 
+// The user's colours for the toolkit's roles.
+Palette ReadSystemColors() {
+  struct Role {
+    SysColor role;
+    int index;
+  };
+  static constexpr Role kRoles[] = {
+      {SysColor::BtnFace, COLOR_BTNFACE},
+      {SysColor::BtnShadow, COLOR_BTNSHADOW},
+      {SysColor::BtnHighlight, COLOR_BTNHIGHLIGHT},
+      {SysColor::DarkShadow, COLOR_3DDKSHADOW},
+      {SysColor::Window, COLOR_WINDOW},
+      {SysColor::WindowText, COLOR_WINDOWTEXT},
+      {SysColor::Highlight, COLOR_HIGHLIGHT},
+      {SysColor::HighlightText, COLOR_HIGHLIGHTTEXT},
+      {SysColor::GrayText, COLOR_GRAYTEXT},
+      {SysColor::BtnText, COLOR_BTNTEXT},
+  };
+  Palette palette = Palette::Classic();
+  for (const Role& r : kRoles) {
+    const COLORREF c = GetSysColor(r.index);  // 0x00BBGGRR
+    palette.Set(r.role, static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c));
+  }
+  return palette;
+}
+
 TShiftState HeldShiftState() {
   TShiftState state = 0;
   if (GetKeyState(VK_SHIFT) < 0) state |= ssShift;
@@ -47,7 +73,7 @@ TShiftState HeldShiftState() {
 
 class Win32Backend final : public Backend {
  public:
-  Win32Backend() : instance_(GetModuleHandleW(nullptr)) {
+  Win32Backend() : instance_(GetModuleHandleW(nullptr)), colors_(ReadSystemColors()) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &Win32Backend::WindowProc;
@@ -71,6 +97,8 @@ class Win32Backend final : public Backend {
     return size;
   }
 
+  Palette SystemColors() override { return colors_; }
+
   WindowHandle CreateWindow(const WindowDesc& desc) override {
     const win32::WindowStyle style = win32::StyleFor(desc);
     const FrameExtents frame = win32::FrameFor(style);
@@ -89,6 +117,7 @@ class Win32Backend final : public Backend {
       throw failure;
     }
     w.main = desc.kind == WindowKind::Main;
+    w.color = desc.color;
     if (desc.icon && !desc.icon->IsEmpty()) {
       w.icon = std::make_unique<win32::WindowIcon>(*desc.icon);
       const auto icon = reinterpret_cast<LPARAM>(w.icon->Handle());
@@ -209,6 +238,7 @@ class Win32Backend final : public Backend {
     FrameExtents frame;
     std::unique_ptr<win32::WindowIcon> icon;
     const Framebuffer* pixels = nullptr;  // the form's, last presented; WM_PAINT copies from it
+    std::uint32_t color = 0;              // 0x00RRGGBB, where the window is larger than its pixels
     std::optional<TPoint> lastOuter;      // so that the window's own moves are not reported as the user's
   };
 
@@ -227,6 +257,17 @@ class Win32Backend final : public Backend {
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(dc, r.left, r.top, static_cast<DWORD>(r.Width()), static_cast<DWORD>(r.Height()),
                       r.left, 0, 0, static_cast<UINT>(r.Height()), pixels.Row(r.top), &info, DIB_RGB_COLORS);
+  }
+
+  // The part of `area` right of and below `pixels`, where the system made the window larger than asked.
+  static void FillOutside(HDC dc, const TRect& area, const TRect& pixels, std::uint32_t rgb) {
+    const RECT right{std::max(area.left, pixels.right), area.top, area.right, area.bottom};
+    const RECT below{area.left, std::max(area.top, pixels.bottom), std::min(area.right, pixels.right),
+                     area.bottom};
+    HBRUSH brush = CreateSolidBrush(RGB(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
+    for (const RECT& r : {right, below})
+      if (r.right > r.left && r.bottom > r.top) FillRect(dc, &r, brush);
+    DeleteObject(brush);
   }
 
   // Input coordinates become client pixels here, and only here.
@@ -331,6 +372,16 @@ class Win32Backend final : public Backend {
         if (route.systemDefault) break;
         return 0;
       }
+      case WM_SYSCOLORCHANGE:
+        // Every window is painted again in the user's new colours.
+        colors_ = ReadSystemColors();
+        for (const auto& [other, w] : windows_) {
+          RECT client;
+          GetClientRect(w.hwnd, &client);
+          Push(Type::Expose, other).area = {0, 0, static_cast<int>(client.right),
+                                            static_cast<int>(client.bottom)};
+        }
+        break;
       case WM_QUERYENDSESSION:
         return TRUE;
       case WM_ENDSESSION:
@@ -349,7 +400,9 @@ class Win32Backend final : public Backend {
     const TRect area{static_cast<int>(paint.rcPaint.left), static_cast<int>(paint.rcPaint.top),
                      static_cast<int>(paint.rcPaint.right), static_cast<int>(paint.rcPaint.bottom)};
     if (it != windows_.end() && it->second.pixels) {
-      Blit(dc, *it->second.pixels, area);
+      const Framebuffer& pixels = *it->second.pixels;
+      Blit(dc, pixels, area);
+      FillOutside(dc, area, pixels.Bounds(), it->second.color);
     } else if (!area.IsEmpty()) {
       // Nothing presented yet: the toolkit paints it.
       Push(BackendEvent::Type::Expose, handle).area = area;
@@ -408,6 +461,7 @@ class Win32Backend final : public Backend {
   }
 
   HINSTANCE instance_;
+  Palette colors_;
   win32::DeadlineWait wait_;
   std::map<WindowHandle, Window> windows_;  // handles grow in creation order
   WindowHandle lastHandle_ = 0;
