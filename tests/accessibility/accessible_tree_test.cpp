@@ -175,3 +175,27 @@ TEST(AccessKeyText, CaptionsReadWithoutTheirAmpersand) {
 
 }  // namespace
 }  // namespace app::test
+
+namespace tk::test {
+namespace {
+
+TEST(AccessibleExtents, AreInScreenPixelsWhereTheWindowIsScaled) {
+  HeadlessApp headless({2048, 1536});
+  headless.Backend().SetScale(2);
+  headless.Backend().SetFrameExtents(WindowKind::Main, {4, 40, 4, 4});
+  TForm form(nullptr);
+  form.SetClientWidth(100);
+  form.SetClientHeight(60);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(10, 20, 30, 15);
+  form.Show();
+  Application->ProcessMessages();
+  const HeadlessBackend::Window& window = headless.Backend().Get(form.Handle());
+  const TPoint client{window.position.x + window.frame.left, window.position.y + window.frame.top};
+  EXPECT_EQ(a11y::Accessible::Of(*button).Extents(), TRect::FromSize(client.x + 20, client.y + 40, 60, 30));
+  EXPECT_EQ(a11y::Accessible::Of(form).Extents().Width(), 200 + 8);
+}
+
+}  // namespace
+}  // namespace tk::test

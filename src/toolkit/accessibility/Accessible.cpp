@@ -168,20 +168,26 @@ TRect Accessible::Extents() const {
   if (kind_ == Kind::Application) return {};
   TForm* form = Form();
   if (!form) return {};
-  const TPoint origin = ClientOrigin(*form);
-  if (control_ == form) {
-    if (!form->HandleAllocated()) return TRect::FromSize(origin.x, origin.y, form->Width(), form->Height());
-    const FrameExtents frame = Application->WindowSystem().WindowFrame(form->Handle());
+  const TRect extents = ExtentsAt96Dpi(*form);
+  // Screen readers point and magnify in the screen's own pixels.
+  const int factor = form->HandleAllocated() ? Application->WindowSystem().WindowScale(form->Handle()) : 1;
+  return {extents.left * factor, extents.top * factor, extents.right * factor, extents.bottom * factor};
+}
+
+TRect Accessible::ExtentsAt96Dpi(TForm& form) const {
+  const TPoint origin = ClientOrigin(form);
+  if (control_ == &form) {
+    if (!form.HandleAllocated()) return TRect::FromSize(origin.x, origin.y, form.Width(), form.Height());
+    const FrameExtents frame = Application->WindowSystem().WindowFrame(form.Handle());
     return TRect::FromSize(origin.x - frame.left, origin.y - frame.top,
-                           form->Width() + frame.left + frame.right,
-                           form->Height() + frame.top + frame.bottom);
+                           form.Width() + frame.left + frame.right, form.Height() + frame.top + frame.bottom);
   }
   const TPoint at = control_->FormOrigin();
   const TRect field =
       TRect::FromSize(origin.x + at.x, origin.y + at.y, control_->Width(), control_->Height());
   if (kind_ == Kind::Control) return field;
   const TComboBox* combo = Combo();
-  const TDropDownList* list = combo->DroppedDown() ? OpenList(*form) : nullptr;
+  const TDropDownList* list = combo->DroppedDown() ? OpenList(form) : nullptr;
   if (!list) return kind_ == Kind::Item && index_ == combo->ItemIndex() ? field : TRect{};
   const TRect rect = list->ListRect().Offset(origin.x, origin.y);
   if (kind_ == Kind::List) return rect;

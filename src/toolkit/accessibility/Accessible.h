@@ -71,6 +71,7 @@ class Accessible {
       : kind_(kind), control_(control), index_(index), application_(application) {}
   TComboBox* Combo() const;
   TForm* Form() const;
+  TRect ExtentsAt96Dpi(TForm& form) const;
   bool FormTakesInput() const;
 
   Kind kind_;

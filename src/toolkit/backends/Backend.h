@@ -12,6 +12,7 @@
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/Geometry.h"
 #include "toolkit/graphics/ImageData.h"
+#include "toolkit/graphics/Palette.h"
 
 namespace tk {
 
@@ -33,7 +34,8 @@ struct WindowDesc {
   bool maximizeBox = false;
   bool closeBox = true;  // a disabled close box still shows, greyed
   const ImageData* icon = nullptr;
-  std::uint32_t color = ColorToRGB(clBtnFace);  // 0x00RRGGBB: wherever the window is larger than its client
+  // 0x00RRGGBB: wherever the window is larger than its client
+  std::uint32_t color = Palette::Classic().Resolve(clBtnFace);
 };
 
 // The window manager's frame around the client area, in pixels on each side.
@@ -80,6 +82,8 @@ class Backend {
 
   // Display
   virtual TSize ScreenSize() = 0;
+  // What the system colour roles look like; the classic scheme unless the window system has its own.
+  virtual Palette SystemColors() { return Palette::Classic(); }
 
   // Windows: created hidden, at the given client size, which never changes.
   virtual WindowHandle CreateWindow(const WindowDesc& desc) = 0;
@@ -92,6 +96,8 @@ class Backend {
   virtual void MoveWindow(WindowHandle window, TPoint outerTopLeft) = 0;
   virtual TPoint WindowPosition(WindowHandle window) = 0;  // outer top-left
   virtual FrameExtents WindowFrame(WindowHandle window) = 0;
+  // Screen pixels to one 96-DPI pixel of the window: the factor a scaling backend enlarges it by.
+  virtual int WindowScale(WindowHandle) { return 1; }
   // Puts the window's outer rectangle in the middle of the screen. A backend that scales overrides
   // this to centre in screen pixels, which 96-DPI figures cannot always express.
   virtual void CentreWindow(WindowHandle window, TSize clientSize);

@@ -125,7 +125,9 @@ int AtspiBridge::OnEmbedded(sd_bus_message* reply, void* self, sd_bus_error*) {
 void AtspiBridge::Idle() {
   // The session bus only told where the accessibility bus is.
   if (session_ && (accessibility_ || !session_->Joined())) session_.reset();
-  if (accessibility_ && accessibility_->Joined()) tracker_.Update();
+  // Until the bus has said hello there is no name to send events from; the changes keep till then.
+  if (accessibility_ && accessibility_->Joined() && sd_.is_ready(accessibility_->Bus()) > 0)
+    tracker_.Update();
 }
 
 std::optional<Accessible> AtspiBridge::Resolve(const char* path) {

@@ -200,6 +200,7 @@ class X11Backend final : public Backend {
   }
 
   TPoint WindowPosition(WindowHandle window) override { return scale_.Down(OuterOnScreen(window)); }
+  int WindowScale(WindowHandle) override { return scale_.Factor(); }
 
   FrameExtents WindowFrame(WindowHandle window) override {
     Window& w = Find(window);
