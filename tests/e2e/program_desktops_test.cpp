@@ -13,6 +13,7 @@
 // the keyboard focus itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,9 +49,11 @@ struct Desktop {
 };
 
 // Fluxbox's own settings would have it set a wallpaper, and without a wallpaper tool it opens a window
-// saying so, which takes the keyboard; a style overlay without a background keeps it quiet.
+// saying so, which takes the keyboard; a style overlay without a background keeps it quiet. Fluxbox
+// writes its settings back, so each test process has files of its own.
 std::vector<std::string> QuietFluxbox() {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "morvello-fluxbox";
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("morvello-fluxbox-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "overlay") << "background: none\n";
   std::ofstream(dir / "init") << "session.styleOverlay: " << (dir / "overlay").string()
