@@ -40,7 +40,11 @@ TCanvas::TCanvas(Framebuffer& target, const Palette& palette)
     : target_(target), palette_(palette), clip_(target.Bounds()) {}
 
 void TCanvas::SetClipRect(TRect clip) {
-  clip_ = clip.Intersect(target_.Bounds());
+  clip_ = clip.Offset(origin_.x, origin_.y).Intersect(target_.Bounds());
+}
+
+void TCanvas::IntersectClipRect(TRect rect) {
+  clip_ = clip_.Intersect(rect.Offset(origin_.x, origin_.y));
 }
 
 void TCanvas::FillRect(TRect rect, TColor color) {
