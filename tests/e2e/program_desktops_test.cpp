@@ -52,8 +52,16 @@ struct Desktop {
 // saying so, which takes the keyboard; a style overlay without a background keeps it quiet. Fluxbox
 // writes its settings back, so each test process has files of its own.
 std::vector<std::string> QuietFluxbox() {
-  const std::filesystem::path dir =
-      std::filesystem::path(::testing::TempDir()) / ("morvello-fluxbox-" + std::to_string(getpid()));
+  // Taken down when the test process ends, after every session.
+  static const struct Folder {
+    std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / ("morvello-fluxbox-" + std::to_string(getpid()));
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  const std::filesystem::path& dir = folder.path;
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "overlay") << "background: none\n";
   std::ofstream(dir / "init") << "session.styleOverlay: " << (dir / "overlay").string()
