@@ -3,11 +3,11 @@
 //
 //   bench_wine --program morvello.exe --prefix DIR [--runs N] [--work DIR]
 //
-// Each run copies the prefix DIR (hard links), starts the program in it and takes, from outside the
-// process: the time to its first frame (the X server's damage records), its wake-ups over five idle
-// seconds (/proc), and the interval between the frames of a run to the maximum, one frame a tick.
-// The first start of a run also starts Wine's server and services; a second start in the same prefix
-// finds them running, which is nearer to a start on Windows.
+// Each run copies the prefix DIR (tests/wine/copy-prefix.sh, from the repository's top), starts the program
+// in it and takes, from outside the process: the time to its first frame (the X server's damage records), its
+// wake-ups over five idle seconds (/proc), and the interval between the frames of a run to the maximum, one
+// frame a tick. The first start of a run also starts Wine's server and services; a second start in the same
+// prefix finds them running, which is nearer to a start on Windows.
 
 #include <unistd.h>
 
@@ -70,7 +70,7 @@ class WineBench {
     const fs::path prefix =
         options_.work / ("wine-bench-prefix-" + std::to_string(getpid()) + "-" + std::to_string(run));
     fs::remove_all(prefix);
-    if (Run({"cp", "-al", options_.prefix.string(), prefix.string()}) != 0)
+    if (Run({"tests/wine/copy-prefix.sh", options_.prefix.string(), prefix.string()}) != 0)
       throw std::runtime_error("cannot copy the prefix");
     const std::vector<std::string> argv{"env",
                                         "WINEPREFIX=" + prefix.string(),

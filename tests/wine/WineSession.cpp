@@ -33,7 +33,8 @@ std::unique_ptr<WineSession> WineSession::Start(const std::filesystem::path& pro
   std::filesystem::remove_all(session->work_, error);
   std::filesystem::create_directories(session->work_);
   const std::string prefix = (session->work_ / "prefix").string();
-  if (RunTool({"cp", "-al", templatePrefix, prefix}, session->x_->Display()).exitCode != 0) {
+  if (RunTool({MORVELLO_WINE_SCRIPTS "/copy-prefix.sh", templatePrefix, prefix}, session->x_->Display())
+          .exitCode != 0) {
     why = "cannot copy the Wine prefix";
     return nullptr;
   }

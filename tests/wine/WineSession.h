@@ -11,8 +11,9 @@
 
 namespace e2e {
 
-// A Windows program under Wine on a private X display with openbox, in a hard-linked copy of the test
-// run's prefix (MORVELLO_WINE_TEMPLATE) that goes, with its wineserver, when the session ends.
+// A Windows program under Wine on a private X display with openbox, in a private copy of the test
+// run's prefix (MORVELLO_WINE_TEMPLATE, copied by copy-prefix.sh) that goes, with its wineserver, when the
+// session ends.
 class WineSession {
  public:
   // Nothing, with the reason in `why`, when no X server can be started or Wine or the prefix is

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a Windows program under Wine in a private, hard-linked copy of the run's prefix, which goes
+# Runs a Windows program under Wine in a private copy of the run's prefix (copy-prefix.sh), which goes
 # with the program's wineserver once it ends. Tests that share a prefix share a wineserver and its
 # windows; one each keeps them apart. The prefix comes from MORVELLO_WINE_TEMPLATE.
 set -uo pipefail
@@ -12,6 +12,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -al "$template" "$work/prefix" || exit 125
+"$here/copy-prefix.sh" "$template" "$work/prefix" || exit 125
 export WINEPREFIX="$work/prefix"
 wine "$@"
