@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -59,6 +60,19 @@ std::optional<ProcSample> SampleProcess(pid_t pid) {
 
 double MsPerTick() {
   return 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::optional<int> SharedLibraries(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  if (!maps) return std::nullopt;
+  std::set<std::string> libraries;
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t path = line.find('/');
+    if (path == std::string::npos) continue;
+    const std::string file = line.substr(path);
+    if (file.find(".so") != std::string::npos) libraries.insert(file);
+  }
+  return static_cast<int>(libraries.size());
 }
 
 }  // namespace bench

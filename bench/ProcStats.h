@@ -16,6 +16,8 @@ struct ProcSample {
 
 // Nothing once the process is gone.
 std::optional<ProcSample> SampleProcess(pid_t pid);
+// How many shared libraries the process has mapped: distinct files named *.so*; nothing once it is gone.
+std::optional<int> SharedLibraries(pid_t pid);
 // Milliseconds in one clock tick.
 double MsPerTick();
 

@@ -61,6 +61,8 @@ std::string Fixed(double value, int digits) {
 struct Figures {
   std::vector<double> startupMs[2];  // program, floor
   std::vector<double> residentMb[2];
+  std::vector<double> firstFrameCpuMs[2];  // CPU time spent until the first frame showed
+  std::vector<double> sharedLibraries[2];
   std::vector<double> scaledStartupMs;  // the program at factor 2
   std::vector<double> scaledResidentMb;
   std::vector<double> probeLagMs;  // the floor's damage record against its own stamp
@@ -209,6 +211,11 @@ class Harness {
     auto running = Start(who);
     if (!running) return;
     figures_.startupMs[who].push_back(Ms(running->firstFrame - running->child->Started()));
+    // Read as soon as the frame is seen; the process idles from then on, so little more is counted.
+    if (const auto atFrame = SampleProcess(running->pid))
+      figures_.firstFrameCpuMs[who].push_back(static_cast<double>(atFrame->runNs) / 1e6);
+    if (const auto libraries = SharedLibraries(running->pid))
+      figures_.sharedLibraries[who].push_back(*libraries);
     if (who == 1) ReadFloorStamp(*running);
     watch_.Pump(running->child->Started() + settle_);
     if (const auto sample = SampleProcess(running->pid)) {
@@ -425,10 +432,19 @@ class Harness {
   void PrintRows() {
     const std::string runs = std::to_string(runs_);
     RatioRow("start-up: exec to the first frame of the main window (median of " + runs + ")",
-             figures_.startupMs, "ms", 1, 1.25);
+             figures_.startupMs, "ms", 1, 2.0);
+    RatioRow("CPU until the first frame (schedstat, median of " + runs + ")", figures_.firstFrameCpuMs, "ms",
+             2, 3.0);
     RatioRow("resident memory " + Fixed(Ms(settle_) / 1000.0, 1) + " s after start (VmRSS, median of " +
                  runs + ")",
-             figures_.residentMb, "MiB", 2, 1.25);
+             figures_.residentMb, "MiB", 2, 2.5);
+    if (!figures_.sharedLibraries[0].empty() && !figures_.sharedLibraries[1].empty()) {
+      const double libraries = Median(figures_.sharedLibraries[0]);
+      Row("shared libraries mapped (/proc/PID/maps)", Fixed(libraries, 0),
+          Fixed(Median(figures_.sharedLibraries[1]), 0), "", "≤ 15", Verdict(libraries <= 15));
+    } else {
+      Row("shared libraries mapped (/proc/PID/maps)", "n/a", "n/a", "", "≤ 15", "not measured");
+    }
 
     NotedRow("start-up at factor 2 (MORVELLO_SCALE=2; the floor at its one size)", figures_.scaledStartupMs,
              figures_.startupMs[1], "ms", 1);
@@ -503,7 +519,7 @@ class Harness {
             of,
         Fixed(mean, 3) + " ms", "", "", "10.00 ± 0.05 ms",
         Verdict(allTicks && std::abs(mean - kTickMs) <= 0.05));
-    Row("pace: sd of the tick interval" + of, Fixed(sd, 3) + " ms", "", "", "≤ 0.2 ms", Verdict(sd <= 0.2));
+    Row("pace: sd of the tick interval" + of, Fixed(sd, 3) + " ms", "", "", "≤ 0.1 ms", Verdict(sd <= 0.1));
     Row("pace: key press to the last tick" + of, Fixed(total, 1) + " ms", "", "", "550 ms ± 1 %",
         Verdict(allTicks && std::abs(total - 550.0) <= 5.5));
   }

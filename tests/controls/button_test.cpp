@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "ControlsRig.h"
+#include "support/Colors.h"
 
 namespace tk::test {
 namespace {
 
-constexpr std::uint32_t W = 0xFFFFFF, K = 0x000000;
+constexpr std::uint32_t W = Rgb(clBtnHighlight), K = Rgb(cl3DDkShadow);
 
 class ButtonMouse : public FormRig {
  protected:
@@ -88,8 +89,8 @@ TEST_F(ButtonMouse, DisabledButtonIsEtchedAndIgnoresClicks) {
   int grey = 0, black = 0;
   for (int y = 3; y < 22; ++y) {
     for (int x = 3; x < 70; ++x) {
-      grey += PixelAt(*form->Less, x, y) == 0x808080;
-      black += PixelAt(*form->Less, x, y) == K;
+      grey += PixelAt(*form->Less, x, y) == Rgb(clGrayText);
+      black += PixelAt(*form->Less, x, y) == Rgb(clBtnText);
     }
   }
   EXPECT_GT(grey, 20);
@@ -97,7 +98,7 @@ TEST_F(ButtonMouse, DisabledButtonIsEtchedAndIgnoresClicks) {
 }
 
 TEST_F(ButtonMouse, FocusedButtonWearsFocusRectAndBlackRing) {
-  auto dotted = [&](const TButton& b) { return PixelAt(b, 4, 4) == 0x3F3F3F; };
+  auto dotted = [&](const TButton& b) { return PixelAt(b, 4, 4) == Inverted(Rgb(clBtnFace)); };
   EXPECT_FALSE(dotted(*form->More));
   EXPECT_EQ(PixelAt(*form->More, 0, 10), W) << "an unfocused button has no black ring";
   Key(vk::Tab);

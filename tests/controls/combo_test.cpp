@@ -4,12 +4,13 @@
 #include <functional>
 
 #include "ControlsRig.h"
+#include "support/Colors.h"
 #include "toolkit/forms/MessageBoxFlags.h"
 
 namespace tk::test {
 namespace {
 
-constexpr std::uint32_t W = 0xFFFFFF, K = 0x000000, kNavy = 0x000080;
+constexpr std::uint32_t W = Rgb(clWindow), K = Rgb(cl3DDkShadow), kNavy = Rgb(clHighlight);
 
 class Combo : public FormRig {
  protected:
@@ -249,7 +250,7 @@ TEST_F(Combo, DisabledListIgnoresTheUserAndGreysItsText) {
   const TPoint o = combo().FormOrigin();
   for (int y = 3; y < 18; ++y) {
     for (int x = 3; x < 100; ++x)
-      grey += Screen().Pixel(o.x + x, o.y + y) == 0x808080;
+      grey += Screen().Pixel(o.x + x, o.y + y) == Rgb(clGrayText);
   }
   EXPECT_GT(grey, 10);
 }

@@ -3,11 +3,12 @@
 #include <set>
 
 #include "ControlsRig.h"
+#include "support/Colors.h"
 
 namespace tk::test {
 namespace {
 
-constexpr std::uint32_t F = 0xC0C0C0;
+constexpr std::uint32_t F = Rgb(clBtnFace);
 
 ImageData Quad() {
   ImageData image;

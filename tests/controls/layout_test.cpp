@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "ControlsRig.h"
+#include "support/Colors.h"
 #include "toolkit/graphics/Font.h"
 
 namespace tk::test {
 namespace {
 
-constexpr std::uint32_t W = 0xFFFFFF, F = 0xC0C0C0, S = 0x808080, K = 0x000000, kNavy = 0x000080;
+// The bevel roles, one letter each, and the roles of text and fields.
+constexpr std::uint32_t W = Rgb(clBtnHighlight), F = Rgb(clBtnFace), S = Rgb(clBtnShadow),
+                        K = Rgb(cl3DDkShadow);
+constexpr std::uint32_t kText = Rgb(clWindowText), kField = Rgb(clWindow), kNavy = Rgb(clHighlight);
 
 using Layout = FormRig;
 
@@ -74,7 +78,7 @@ TEST_F(Layout, BevelColoursOfPanelButtonsAndList) {
 }
 
 TEST_F(Layout, LabelTextLiesInItsBoxOnTheParentsColour) {
-  const TRect ink = InkOf(Screen(), *form->Label1, K);
+  const TRect ink = InkOf(Screen(), *form->Label1, kText);
   EXPECT_FALSE(ink.IsEmpty());
   EXPECT_GE(ink.left, 0);
   EXPECT_LE(ink.right, 114);
@@ -84,7 +88,7 @@ TEST_F(Layout, LabelTextLiesInItsBoxOnTheParentsColour) {
   for (int y = 0; y < 13; ++y) {
     for (int x = 0; x < 114; ++x) {
       const std::uint32_t p = Screen().Pixel(o.x + x, o.y + y);
-      ASSERT_TRUE(p == K || p == F) << "label pixel " << x << "," << y << " is " << std::hex << p;
+      ASSERT_TRUE(p == kText || p == F) << "label pixel " << x << "," << y << " is " << std::hex << p;
     }
   }
   EXPECT_EQ(Screen().Pixel(o.x + 114, o.y + 5), F) << "nothing drawn past the label";
@@ -92,17 +96,17 @@ TEST_F(Layout, LabelTextLiesInItsBoxOnTheParentsColour) {
 
 TEST_F(Layout, ListShowsSelectedItemInWhiteOnNavyWhileFocused) {
   ASSERT_TRUE(form->Combo->Focused()) << "the first tab stop takes the focus";
-  const TRect white = InkOf(Screen(), *form->Combo, W, {3, 3, 134, 18});
+  const TRect white = InkOf(Screen(), *form->Combo, kField, {3, 3, 134, 18});
   EXPECT_FALSE(white.IsEmpty()) << "the selected item's text";
   EXPECT_LT(white.right, 134 / 2) << "left-aligned";
   // The button's triangle: 7 pixels wide at its top, black.
-  const TRect triangle = InkOf(Screen(), *form->Combo, K, {137, 4, 149, 17});
+  const TRect triangle = InkOf(Screen(), *form->Combo, kText, {137, 4, 149, 17});
   EXPECT_EQ(triangle.Width(), 7);
   EXPECT_EQ(triangle.Height(), 4);
 
   Key(vk::Tab);
   EXPECT_TRUE(InkOf(Screen(), *form->Combo, kNavy).IsEmpty()) << "no selection colour without the focus";
-  EXPECT_FALSE(InkOf(Screen(), *form->Combo, K, {3, 3, 134, 18}).IsEmpty()) << "black text on white";
+  EXPECT_FALSE(InkOf(Screen(), *form->Combo, kText, {3, 3, 134, 18}).IsEmpty()) << "black text on white";
 }
 
 TEST_F(Layout, GlyphAndCaptionAreCentredTogetherFourPixelsApart) {
@@ -120,7 +124,7 @@ TEST_F(Layout, GlyphAndCaptionAreCentredTogetherFourPixelsApart) {
     for (int x = 3; x < 150; ++x) {
       for (int y = 3; y < 22; ++y) {
         const std::uint32_t p = Screen().Pixel(o.x + x, o.y + y);
-        if (p != F && p != K && p != 0x3F3F3F) {
+        if (p != F && p != kText && p != Inverted(F)) {
           if (firstGlyphColumn < 0) firstGlyphColumn = x;
           lastGlyphColumn = x;
         }
@@ -129,7 +133,7 @@ TEST_F(Layout, GlyphAndCaptionAreCentredTogetherFourPixelsApart) {
     EXPECT_GE(firstGlyphColumn, glyphLeft);
     EXPECT_LT(lastGlyphColumn, glyphLeft + TBitBtn::kGlyphSize);
     // The caption's ink starts at its pen position plus the first letter's left bearing.
-    const TRect text = InkOf(Screen(), *button, K, {glyphLeft + TBitBtn::kGlyphSize + 1, 3, 150, 22});
+    const TRect text = InkOf(Screen(), *button, kText, {glyphLeft + TBitBtn::kGlyphSize + 1, 3, 150, 22});
     EXPECT_GE(text.left, glyphLeft + TBitBtn::kGlyphSize + TBitBtn::kSpacing);
     EXPECT_LE(text.left, glyphLeft + TBitBtn::kGlyphSize + TBitBtn::kSpacing + 1);
     EXPECT_LE(text.right, glyphLeft + total);
@@ -142,7 +146,7 @@ TEST_F(Layout, GlyphAndCaptionAreCentredTogetherFourPixelsApart) {
 TEST_F(Layout, PanelNeverDrawsItsCaption) {
   form->Panel1->SetCaption("Panel1");
   Application->ProcessMessages();
-  EXPECT_TRUE(InkOf(Screen(), *form->Panel1, K).IsEmpty());
+  EXPECT_TRUE(InkOf(Screen(), *form->Panel1, kText).IsEmpty());
 }
 
 }  // namespace

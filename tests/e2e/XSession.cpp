@@ -6,41 +6,50 @@
 namespace e2e {
 
 std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& options) {
-  std::unique_ptr<XSession> session(new XSession);
-  try {
-    session->server_ = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
-                                 "1024x768x" + std::to_string(options.depth), "-nolisten", "tcp"},
-        "");
-  } catch (const std::exception& e) {
-    why = std::string("cannot start Xvfb: ") + e.what();
-    return nullptr;
-  }
-  // Xvfb writes its display number once it accepts connections.
-  const auto number = session->server_->ReadLine(std::chrono::seconds(20));
-  if (!number || number->empty()) {
-    why = "Xvfb did not start (is it installed?)";
-    return nullptr;
-  }
-  session->display_ = ":" + *number;
-  if (!options.keyboardLayout.empty() &&
-      session->Tool({"setxkbmap", "-layout", options.keyboardLayout}).exitCode != 0)
-    throw std::runtime_error("setxkbmap could not set the layout " + options.keyboardLayout);
-  if (options.windowManager.empty()) return session;
-  session->windowManager_ = std::make_unique<Process>(options.windowManager, session->display_);
-  // A window manager may announce itself before it manages windows, and a window mapped in between
-  // stays unmanaged for good; a probe window that it lists shows that it is ready, and a probe it
-  // missed is replaced by a fresh one.
-  constexpr int kProbes = 5;
-  for (int probe = 0; probe < kProbes; ++probe) {
-    Process window({"xlogo"}, session->display_);
-    if (WaitFor([&] { return !session->Tool({"wmctrl", "-l"}).output.empty(); }, std::chrono::seconds(3))) {
-      return session;
+  // Servers started at the same moment by other test runs can race for a display number, so that the
+  // one reported is not ours to use; a session that does not work is started afresh, a few times.
+  constexpr int kAttempts = 3;
+  std::string failure;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::unique_ptr<XSession> session(new XSession);
+    try {
+      session->server_ = std::make_unique<Process>(
+          std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+                                   "1024x768x" + std::to_string(options.depth), "-nolisten", "tcp"},
+          "");
+    } catch (const std::exception& e) {
+      why = std::string("cannot start Xvfb: ") + e.what();
+      return nullptr;
     }
+    // Xvfb writes its display number once it accepts connections.
+    const auto number = session->server_->ReadLine(std::chrono::seconds(20));
+    if (!number || number->empty()) {
+      why = "Xvfb did not start (is it installed?)";
+      return nullptr;
+    }
+    session->display_ = ":" + *number;
+    if (session->Tool({"xprop", "-root", "-len", "0", "_NET_SUPPORTED"}).exitCode != 0) {
+      failure = "the display " + session->display_ + " that Xvfb reported does not answer";
+      continue;
+    }
+    if (!options.keyboardLayout.empty() &&
+        session->Tool({"setxkbmap", "-layout", options.keyboardLayout}).exitCode != 0)
+      throw std::runtime_error("setxkbmap could not set the layout " + options.keyboardLayout);
+    if (options.windowManager.empty()) return session;
+    session->windowManager_ = std::make_unique<Process>(options.windowManager, session->display_);
+    // A window manager may announce itself before it manages windows, and a window mapped in between
+    // stays unmanaged for good; a probe window that it lists shows that it is ready, and a probe it
+    // missed is replaced by a fresh one.
+    constexpr int kProbes = 5;
+    for (int probe = 0; probe < kProbes; ++probe) {
+      Process window({"xlogo"}, session->display_);
+      if (WaitFor([&] { return !session->Tool({"wmctrl", "-l"}).output.empty(); }, std::chrono::seconds(3)))
+        return session;
+    }
+    failure = options.windowManager.front() + " did not manage windows on the display " + session->display_;
   }
   // Only a missing X server is a reason to skip; a window manager that does not work is a failure.
-  throw std::runtime_error(options.windowManager.front() + " did not manage windows on the display " +
-                           session->display_);
+  throw std::runtime_error(failure);
 }
 
 ToolResult XSession::Tool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const {

@@ -14,6 +14,7 @@
 #include "XwdImage.h"
 #include "app/Unit1.h"
 #include "support/Headless.h"
+#include "toolkit/graphics/Palette.h"
 
 namespace e2e {
 namespace {
@@ -177,7 +178,8 @@ TEST(ForcedSize, TheAreaBeyondTheClientSizeShowsTheFormsColour) {
     for (int y = 0; y < shot.height; ++y)
       for (int x = 0; x < shot.width; ++x) {
         const bool client = x < kClientWidth && y < kClientHeight;
-        const std::uint32_t expected = client ? home.Pixel(x, y) : tk::ColorToRGB(tk::clBtnFace);
+        const std::uint32_t expected =
+            client ? home.Pixel(x, y) : tk::Palette::Classic().Resolve(tk::clBtnFace);
         if (shot.Pixel(x, y) != expected) {
           seen = "pixel " + std::to_string(x) + "," + std::to_string(y) + " differs";
           return false;

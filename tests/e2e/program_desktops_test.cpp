@@ -4,14 +4,16 @@
 // keyboard goes (to the box, back to the box after a click on its disabled owner, back to the main
 // window after the box), and every way of closing the program.
 //
-// What each one ignores, seen here: openbox and fluxbox show minimize and maximize buttons whatever the
-// Motif hints say (openbox greys maximize out for a fixed size); icewm keeps a taskbar of its own at the
-// bottom, which the centring does not leave out, as the classic platform centres on the whole screen;
-// none of them binds a close to a window without a close function in its hints. Without a window
-// manager there are no frames, no taskbar and no activation requests: the program sets the keyboard
-// focus itself.
+// What each one ignores, seen here: openbox offers Minimize and shows the minimize and maximize buttons
+// whatever the Motif hints say (maximize greyed out for a fixed size); icewm and fluxbox follow them and
+// offer only Close. Icewm keeps a taskbar of its own at the bottom, which the centring does not leave
+// out, as the classic platform centres on the whole screen. Fluxbox sets a wallpaper with a tool of its
+// own and, without one, opens a window saying so that takes the keyboard; the test keeps it quiet.
+// Without a window manager there are no frames, no taskbar and no activation requests: the program sets
+// the keyboard focus itself.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,9 +49,19 @@ struct Desktop {
 };
 
 // Fluxbox's own settings would have it set a wallpaper, and without a wallpaper tool it opens a window
-// saying so, which takes the keyboard; a style overlay without a background keeps it quiet.
+// saying so, which takes the keyboard; a style overlay without a background keeps it quiet. Fluxbox
+// writes its settings back, so each test process has files of its own.
 std::vector<std::string> QuietFluxbox() {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "morvello-fluxbox";
+  // Taken down when the test process ends, after every session.
+  static const struct Folder {
+    std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / ("morvello-fluxbox-" + std::to_string(getpid()));
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } folder;
+  const std::filesystem::path& dir = folder.path;
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "overlay") << "background: none\n";
   std::ofstream(dir / "init") << "session.styleOverlay: " << (dir / "overlay").string()

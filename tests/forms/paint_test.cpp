@@ -2,6 +2,7 @@
 
 #include "support/Headless.h"
 #include "support/TestControls.h"
+#include "toolkit/controls/Button.h"
 #include "toolkit/forms/Timer.h"
 
 namespace {
@@ -139,6 +140,31 @@ TEST_F(PaintTest, TheDirtyRegionStaysAShortListThatCoversEveryChange) {
       }
   for (const TRect& d : dirty)
     EXPECT_EQ(d.Intersect(form_.ClientRect()), d);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemColours, AFormPaintsAndOpensItsWindowInTheWindowSystemsColours) {
+  tk::test::HeadlessApp app;
+  tk::Palette colors = tk::Palette::Classic();
+  colors.Set(tk::SysColor::BtnFace, 0x336699);
+  colors.Set(tk::SysColor::BtnHighlight, 0xAACCEE);
+  app.Backend().SetSystemColors(colors);
+  tk::TForm form(&app.App());
+  form.SetClientWidth(60);
+  form.SetClientHeight(40);
+  auto* button = new tk::TButton(&form);
+  button->SetParent(&form);
+  button->SetBounds(5, 5, 40, 20);
+  form.Show();
+  app.App().ProcessMessages();
+  const auto& window = app.Backend().Get(form.Handle());
+  EXPECT_EQ(window.desc.color, 0x336699u) << "the window's own background";
+  EXPECT_EQ(window.pixels.Pixel(1, 1), 0x336699u) << "the form's face";
+  EXPECT_EQ(window.pixels.Pixel(6, 15), 0xAACCEEu) << "the highlight inside the focused button's black ring";
+  EXPECT_EQ(window.pixels.Pixel(25, 15), 0x336699u) << "the button's face";
 }
 
 }  // namespace

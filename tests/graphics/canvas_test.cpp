@@ -51,15 +51,26 @@ TEST(Canvas, FillIsClippedToClipRectAndFramebuffer) {
   }
 }
 
-TEST(Canvas, SystemColoursResolveToTheClassicScheme) {
-  Framebuffer fb(3, 1);
+TEST(Canvas, TheClipIsInDrawingCoordinatesAndAGuardRestoresOriginAndClip) {
+  Framebuffer fb(10, 10, kBg);
   TCanvas canvas(fb);
-  canvas.SetPixel(0, 0, clBtnFace);
-  canvas.HLine(1, 2, 0, clHighlight);
-  canvas.VLine(2, 0, 1, clBtnShadow);
-  EXPECT_EQ(fb.Pixel(0, 0), 0xC0C0C0u);
-  EXPECT_EQ(fb.Pixel(1, 0), 0x000080u);
-  EXPECT_EQ(fb.Pixel(2, 0), 0x808080u);
+  canvas.SetOrigin({4, 2});
+  canvas.SetClipRect({0, 0, 3, 3});
+  EXPECT_EQ(canvas.ClipRect(), (TRect{0, 0, 3, 3}));
+  {
+    CanvasStateGuard saved(canvas);
+    canvas.SetOrigin({5, 3});
+    EXPECT_EQ(canvas.ClipRect(), (TRect{-1, -1, 2, 2})) << "the clip stays where it is on the framebuffer";
+    canvas.IntersectClipRect({1, 1, 9, 9});
+    EXPECT_EQ(canvas.ClipRect(), (TRect{1, 1, 2, 2}));
+    canvas.FillRect({0, 0, 9, 9}, clWhite);
+  }
+  EXPECT_EQ(canvas.Origin(), (TPoint{4, 2}));
+  EXPECT_EQ(canvas.ClipRect(), (TRect{0, 0, 3, 3}));
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x)
+      ASSERT_EQ(fb.Pixel(x, y), x == 6 && y == 4 ? 0xFFFFFFu : kBg) << x << "," << y;
+  }
 }
 
 TEST(Canvas, StretchDrawEnlargesNearestNeighbour) {

@@ -7,10 +7,12 @@
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/FontFace.h"
 
+#include "support/Colors.h"
+
 namespace tk {
 namespace {
 
-constexpr std::uint32_t kFace = 0xC0C0C0;
+constexpr std::uint32_t kFace = test::Rgb(clBtnFace);
 
 // The bounding box of the pixels that differ from the background.
 TRect InkBox(const Framebuffer& fb, std::uint32_t background) {
@@ -81,7 +83,7 @@ TEST(Font, TextIsClippedAndTakesItsColour) {
   EXPECT_FALSE(ink.IsEmpty());
   EXPECT_LE(ink.right, 10);
   for (std::uint32_t p : fb.Pixels())
-    ASSERT_TRUE(p == kFace || p == 0x808080);
+    ASSERT_TRUE(p == kFace || p == test::Rgb(clGrayText));
 }
 
 TEST(Font, EveryNameAndHeightDrawsTheBakedStrike) {

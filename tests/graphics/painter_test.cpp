@@ -1,5 +1,7 @@
 #include "toolkit/graphics/StylePainter.h"
 
+#include "support/Colors.h"
+
 #include <gtest/gtest.h>
 
 #include "toolkit/graphics/Font.h"
@@ -8,7 +10,11 @@
 namespace tk {
 namespace {
 
-constexpr std::uint32_t W = 0xFFFFFF, F = 0xC0C0C0, S = 0x808080, K = 0x000000;
+using test::Rgb;
+
+// The bevel roles, one letter each so that the tables below read as the rings they pin.
+constexpr std::uint32_t W = Rgb(clBtnHighlight), F = Rgb(clBtnFace), S = Rgb(clBtnShadow),
+                        K = Rgb(cl3DDkShadow);
 
 // The colours met walking in from the top-left corner and from the bottom-right corner.
 struct Rings {
@@ -153,7 +159,7 @@ TEST(StylePainter, GlyphsDrawWithTransparentBackground) {
           EXPECT_EQ(fb.Pixel(x, y), 0x123456u);
         } else {
           ++shown;
-          EXPECT_EQ(fb.Pixel(x, y), glyph->ColorAt(x, y));
+          EXPECT_EQ(fb.Pixel(x, y), canvas.Colors().Resolve(glyph->ColorAt(x, y)));
         }
       }
     }

@@ -12,6 +12,7 @@
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/Geometry.h"
 #include "toolkit/graphics/ImageData.h"
+#include "toolkit/graphics/Palette.h"
 
 namespace tk {
 
@@ -33,7 +34,8 @@ struct WindowDesc {
   bool maximizeBox = false;
   bool closeBox = true;  // a disabled close box still shows, greyed
   const ImageData* icon = nullptr;
-  std::uint32_t color = ColorToRGB(clBtnFace);  // 0x00RRGGBB: wherever the window is larger than its client
+  // 0x00RRGGBB: wherever the window is larger than its client
+  std::uint32_t color = Palette::Classic().Resolve(clBtnFace);
 };
 
 // The window manager's frame around the client area, in pixels on each side.
@@ -80,6 +82,8 @@ class Backend {
 
   // Display
   virtual TSize ScreenSize() = 0;
+  // What the system colour roles look like; the classic scheme unless the window system has its own.
+  virtual Palette SystemColors() { return Palette::Classic(); }
 
   // Windows: created hidden, at the given client size, which never changes.
   virtual WindowHandle CreateWindow(const WindowDesc& desc) = 0;

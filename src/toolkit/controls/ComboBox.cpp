@@ -93,12 +93,12 @@ void TComboBox::Paint(TCanvas& canvas) {
   const bool lit = Focused() && enabled;
   if (lit) canvas.FillRect(selection, clHighlight);
   const int y = (Height() - Font().LineHeight()) / 2;
-  const TRect clip = canvas.ClipRect();
-  const TPoint origin = canvas.Origin();
-  canvas.SetClipRect(clip.Intersect(selection.Offset(origin.x, origin.y)));
-  StylePainter::Text(canvas, selection.left + 1, y, Text(), Font(), lit ? clHighlightText : Font().Color(),
-                     enabled ? csEnabled : 0, false);
-  canvas.SetClipRect(clip);
+  {
+    CanvasStateGuard saved(canvas);
+    canvas.IntersectClipRect(selection);
+    StylePainter::Text(canvas, selection.left + 1, y, Text(), Font(), lit ? clHighlightText : Font().Color(),
+                       enabled ? csEnabled : 0, false);
+  }
   if (lit) canvas.DrawFocusRect(selection);
 }
 

@@ -60,9 +60,8 @@ void TDropDownList::Paint(TCanvas& canvas) {
   const TRect inside = StylePainter::Ring(canvas, listRect_, cl3DDkShadow, cl3DDkShadow);
   canvas.FillRect(inside, clWindow);
   const TFont& font = combo_.Font();
-  const TRect clip = canvas.ClipRect();
-  const TPoint origin = canvas.Origin();
-  canvas.SetClipRect(clip.Intersect(inside.Offset(origin.x, origin.y)));
+  CanvasStateGuard saved(canvas);
+  canvas.IntersectClipRect(inside);
   for (int i = 0; i < static_cast<int>(combo_.Items().size()); ++i) {
     const TRect item = ItemRect(i);
     const bool hot = i == hot_;
@@ -70,7 +69,6 @@ void TDropDownList::Paint(TCanvas& canvas) {
     canvas.TextOut(item.left + 2, item.top + (item.Height() - font.LineHeight()) / 2, combo_.Items()[i], font,
                    hot ? clHighlightText : font.Color());
   }
-  canvas.SetClipRect(clip);
 }
 
 void TDropDownList::MouseDown(TMouseButton button, TShiftState, int x, int y) {

@@ -46,11 +46,9 @@ void TImage::Paint(TCanvas& canvas) {
   const ImageData* image = picture_.Image();
   if (!image) return;
   // Never past the image's own bounds, whatever the dirty region.
-  const TRect clip = canvas.ClipRect();
-  const TPoint origin = canvas.Origin();
-  canvas.SetClipRect(clip.Intersect(ClientRect().Offset(origin.x, origin.y)));
+  CanvasStateGuard saved(canvas);
+  canvas.IntersectClipRect(ClientRect());
   canvas.StretchDraw(PictureRect(), *image);
-  canvas.SetClipRect(clip);
 }
 
 namespace {

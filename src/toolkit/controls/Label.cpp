@@ -78,16 +78,14 @@ void TLabel::AdjustSize() {
 
 void TLabel::Paint(TCanvas& canvas) {
   canvas.FillRect(ClientRect(), Color());
-  const TRect clip = canvas.ClipRect();
-  const TPoint origin = canvas.Origin();
-  canvas.SetClipRect(clip.Intersect(ClientRect().Offset(origin.x, origin.y)));
+  CanvasStateGuard saved(canvas);
+  canvas.IntersectClipRect(ClientRect());
   const TControlState state = EffectivelyEnabled() ? csEnabled : 0;
   int y = 0;
   for (const std::string& line : Lines()) {
     StylePainter::Text(canvas, 0, y, line, Font(), Font().Color(), state, showAccelChar_ && !wordWrap_);
     y += Font().LineHeight();
   }
-  canvas.SetClipRect(clip);
 }
 
 namespace {

@@ -112,7 +112,7 @@ bool TApplication::PaintForms() {
     } catch (const EBackendFailure&) {
       throw;
     } catch (const std::exception& e) {
-      HandleException(e);
+      HandleExceptionOf(form, e);
     }
   }
   return painted;
@@ -179,7 +179,7 @@ void TApplication::Dispatch(const BackendEvent& event) {
   } catch (const EBackendFailure&) {
     throw;
   } catch (const std::exception& e) {
-    HandleException(e);
+    HandleExceptionOf(form, e);
   }
 }
 
@@ -239,7 +239,22 @@ std::string ErrorBoxText(const std::string& message) {
 }
 
 void TApplication::HandleException(const std::exception& error) {
-  MessageBox(ErrorBoxText(error.what()), title_, MB_OK | MB_ICONERROR);
+  std::unique_ptr<TForm> box = messageFormFactory_(ErrorBoxText(error.what()), title_, MB_OK | MB_ICONERROR);
+  errorBoxes_.push_back(box.get());
+  struct Forget {
+    std::vector<TForm*>& boxes;
+    ~Forget() { boxes.pop_back(); }
+  } forget{errorBoxes_};
+  RunModal(*box);
+}
+
+void TApplication::HandleExceptionOf(const TForm* form, const std::exception& error) {
+  // An error box that fails would fail again in the box that reports it, and so on without end.
+  if (std::find(errorBoxes_.begin(), errorBoxes_.end(), form) != errorBoxes_.end()) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return;
+  }
+  HandleException(error);
 }
 
 void TApplication::AddForm(TForm* form) {

@@ -94,6 +94,8 @@ class TApplication : public TComponent {
   void Dispatch(const BackendEvent& event);
   void DispatchTick(TTimer& timer);
   bool PaintForms();
+  // HandleException, unless `form` is an error box on screen: its own failure goes to stderr.
+  void HandleExceptionOf(const TForm* form, const std::exception& error);
   std::optional<BackendEvent> PollInput();
   void ExitSteps();
 
@@ -107,6 +109,7 @@ class TApplication : public TComponent {
   std::deque<BackendEvent> pending_;
   MessageFormFactory messageFormFactory_;
   std::function<void()> idleHook_;
+  std::vector<TForm*> errorBoxes_;  // the error boxes on screen, the latest last
 };
 
 extern TApplication* Application;

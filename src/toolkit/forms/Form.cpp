@@ -251,7 +251,7 @@ void TForm::CreateHandle() {
   desc.maximizeBox = sizeBoxes && (borderIcons_ & biMaximize);
   desc.closeBox = borderStyle_ != bsNone && (borderIcons_ & biSystemMenu);
   desc.icon = icon_.IsEmpty() ? nullptr : &icon_;
-  desc.color = ColorToRGB(Color());
+  desc.color = WindowSystem().SystemColors().Resolve(Color());
   handle_ = WindowSystem().CreateWindow(desc);
   if (!Enabled()) WindowSystem().SetWindowEnabled(handle_, false);
   dirty_.assign(1, ClientRect());
@@ -421,29 +421,28 @@ void TForm::PaintDirty() {
   dirty_.clear();
   // Made at the first paint: a form that is never shown never holds its pixels.
   if (pixels_.Width() != Width() || pixels_.Height() != Height()) pixels_ = Framebuffer(Width(), Height());
-  TCanvas canvas(pixels_);
+  TCanvas canvas(pixels_, WindowSystem().SystemColors());
   for (const TRect& rect : painting_) {
-    canvas.SetOrigin({0, 0});
     canvas.SetClipRect(rect);
     Paint(canvas);
     for (TControl* child : Controls())
-      PaintControl(*child, canvas, rect);
+      PaintControl(*child, canvas);
   }
   WindowSystem().Present(Handle(), pixels_, painting_);
   painting_.clear();
 }
 
-void TForm::PaintControl(TControl& control, TCanvas& canvas, TRect clip) {
+void TForm::PaintControl(TControl& control, TCanvas& canvas) {
   if (!control.Visible()) return;
-  const TPoint origin = control.FormOrigin();
-  const TRect area = TRect::FromSize(origin.x, origin.y, control.Width(), control.Height()).Intersect(clip);
-  if (area.IsEmpty()) return;
-  canvas.SetOrigin(origin);
-  canvas.SetClipRect(area);
+  CanvasStateGuard saved(canvas);
+  // Each control draws in its own client coordinates, within its parent's part of the dirty region.
+  canvas.SetOrigin({canvas.Origin().x + control.Left(), canvas.Origin().y + control.Top()});
+  canvas.IntersectClipRect(control.ClientRect());
+  if (canvas.ClipRect().IsEmpty()) return;
   control.Paint(canvas);
   if (auto* w = dynamic_cast<TWinControl*>(&control))
     for (TControl* child : w->Controls())
-      PaintControl(*child, canvas, area);
+      PaintControl(*child, canvas);
 }
 
 TForm* GetParentForm(const TControl& control) {

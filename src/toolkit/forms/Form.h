@@ -156,7 +156,7 @@ class TForm : public TWinControl, public ControlHost {
   TControl* FindAccessKeyControl(char key) const;
   // The first showing control that asks for the key when the focused control does not take it.
   TWinControl* FindKeyOwner(TKeyWants want, bool enabledOnly) const;
-  void PaintControl(TControl& control, TCanvas& canvas, TRect dirty);
+  void PaintControl(TControl& control, TCanvas& canvas);
 
   TFormBorderStyle borderStyle_ = bsSingle;
   TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;

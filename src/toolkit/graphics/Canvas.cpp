@@ -1,6 +1,7 @@
 #include "toolkit/graphics/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,23 +36,28 @@ ShownText StripAccel(std::string_view text) {
 
 }  // namespace
 
-TCanvas::TCanvas(Framebuffer& target) : target_(target), clip_(target.Bounds()) {}
+TCanvas::TCanvas(Framebuffer& target, const Palette& palette)
+    : target_(target), palette_(palette), clip_(target.Bounds()) {}
 
 void TCanvas::SetClipRect(TRect clip) {
-  clip_ = clip.Intersect(target_.Bounds());
+  clip_ = clip.Offset(origin_.x, origin_.y).Intersect(target_.Bounds());
+}
+
+void TCanvas::IntersectClipRect(TRect rect) {
+  clip_ = clip_.Intersect(rect.Offset(origin_.x, origin_.y));
 }
 
 void TCanvas::FillRect(TRect rect, TColor color) {
   const TRect area = rect.Offset(origin_.x, origin_.y).Intersect(clip_);
   if (area.IsEmpty()) return;
-  const std::uint32_t rgb = ColorToRGB(color);
+  const std::uint32_t rgb = palette_.Resolve(color);
   for (int y = area.top; y < area.bottom; ++y)
     std::fill(target_.Row(y) + area.left, target_.Row(y) + area.right, rgb);
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
   const TPoint p{x + origin_.x, y + origin_.y};
-  if (clip_.Contains(p)) target_.SetPixel(p.x, p.y, ColorToRGB(color));
+  if (clip_.Contains(p)) target_.SetPixel(p.x, p.y, palette_.Resolve(color));
 }
 
 void TCanvas::HLine(int x1, int x2, int y, TColor color) {
@@ -73,13 +79,20 @@ void TCanvas::StretchDraw(TRect dest, const ImageData& image) {
     columns[x - area.left] =
         static_cast<int>(static_cast<std::int64_t>(x - target.left) * image.width / target.Width());
   }
+  // A palette's roles are resolved once, not for every pixel.
+  std::array<std::uint32_t, 256> colors{};
+  const std::size_t entries = std::min(image.palette.size(), colors.size());
+  for (std::size_t i = 0; i < entries; ++i)
+    colors[i] = palette_.Resolve(image.palette[i]);
   for (int y = area.top; y < area.bottom; ++y) {
     const int sy =
         static_cast<int>(static_cast<std::int64_t>(y - target.top) * image.height / target.Height());
     std::uint32_t* row = target_.Row(y);
     for (int x = area.left; x < area.right; ++x) {
       const int sx = columns[x - area.left];
-      if (!image.TransparentAt(sx, sy)) row[x] = image.ColorAt(sx, sy);
+      if (image.TransparentAt(sx, sy)) continue;
+      const int i = sy * image.width + sx;
+      row[x] = image.IsPalettised() ? colors[image.indices[i]] : image.rgb[i];
     }
   }
 }
@@ -91,7 +104,7 @@ void TCanvas::Draw(int x, int y, const ImageData& image) {
 void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TColor color, bool accel) {
   const FontFace& face = font.Face();
   const ShownText shown = accel ? StripAccel(text) : ShownText{std::string(text), {}};
-  const std::uint32_t rgb = ColorToRGB(color);
+  const std::uint32_t rgb = palette_.Resolve(color);
   const int baseline = y + face.Ascent();
   const int underlineY = y + std::min(face.Ascent() + 1, face.LineHeight() - 1);
   int pen = x;

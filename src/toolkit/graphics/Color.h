@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tk {
 
-// A colour is 0x00RRGGBB, or a system colour role: kSystemColorFlag with the role's index.
+// A colour is 0x00RRGGBB, or a system colour role: kSystemColorFlag with the role's index. A Palette
+// says what each role looks like.
 using TColor = std::uint32_t;
 
 inline constexpr TColor kSystemColorFlag = 0x80000000u;
@@ -19,7 +21,9 @@ enum class SysColor : std::uint8_t {
   Highlight,
   HighlightText,
   GrayText,
+  BtnText,
 };
+inline constexpr std::size_t kSysColorCount = static_cast<std::size_t>(SysColor::BtnText) + 1;
 
 inline constexpr TColor SystemColor(SysColor role) {
   return kSystemColorFlag | static_cast<TColor>(role);
@@ -34,34 +38,9 @@ inline constexpr TColor clWindowText = SystemColor(SysColor::WindowText);
 inline constexpr TColor clHighlight = SystemColor(SysColor::Highlight);
 inline constexpr TColor clHighlightText = SystemColor(SysColor::HighlightText);
 inline constexpr TColor clGrayText = SystemColor(SysColor::GrayText);
+inline constexpr TColor clBtnText = SystemColor(SysColor::BtnText);
 
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
-
-// The classic Windows scheme.
-inline constexpr TColor ColorToRGB(TColor color) {
-  if (!(color & kSystemColorFlag)) return color & 0xFFFFFF;
-  switch (static_cast<SysColor>(color & 0xFF)) {
-    case SysColor::BtnFace:
-      return 0xC0C0C0;
-    case SysColor::BtnShadow:
-      return 0x808080;
-    case SysColor::BtnHighlight:
-      return 0xFFFFFF;
-    case SysColor::DarkShadow:
-      return 0x000000;
-    case SysColor::Window:
-      return 0xFFFFFF;
-    case SysColor::WindowText:
-      return 0x000000;
-    case SysColor::Highlight:
-      return 0x000080;
-    case SysColor::HighlightText:
-      return 0xFFFFFF;
-    case SysColor::GrayText:
-      return 0x808080;
-  }
-  return 0;
-}
 
 }  // namespace tk

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+
+#include "toolkit/graphics/Color.h"
 
 namespace tk::glyphs {
 
@@ -169,15 +172,24 @@ ImageData DrawError() {
   return image;
 }
 
+// A button's glyph takes the button's colours, as the window system's own button bitmaps do: its
+// black, grey, silver and white are the roles of button text, shadow, face and highlight.
+ImageData InButtonColors(ImageData image) {
+  for (auto [letter, role] : {std::pair{'k', clBtnText}, std::pair{'g', clBtnShadow},
+                              std::pair{'s', clBtnFace}, std::pair{'w', clBtnHighlight}})
+    image.palette[IndexOf(letter)] = role;
+  return image;
+}
+
 }  // namespace
 
 const ImageData& Close() {
-  static const ImageData image = FromArt(kCloseArt);
+  static const ImageData image = InButtonColors(FromArt(kCloseArt));
   return image;
 }
 
 const ImageData& Help() {
-  static const ImageData image = FromArt(kHelpArt);
+  static const ImageData image = InButtonColors(FromArt(kHelpArt));
   return image;
 }
 

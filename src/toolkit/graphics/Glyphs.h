@@ -4,7 +4,8 @@
 
 namespace tk {
 
-// The toolkit's own pixel art, in the 16-colour palette; background pixels are transparent.
+// The toolkit's own pixel art, in the 16-colour palette; background pixels are transparent. The button
+// glyphs' black, grey, silver and white are colour roles, resolved when they are drawn.
 namespace glyphs {
 
 // 18 x 18 button glyphs.

@@ -11,7 +11,7 @@ struct ImageData {
   int width = 0;
   int height = 0;
   int bitsPerPixel = 0;
-  std::vector<std::uint32_t> palette;  // 0x00RRGGBB, empty for 24-bit images
+  std::vector<std::uint32_t> palette;  // 0x00RRGGBB or a colour role, empty for 24-bit images
   std::vector<std::uint8_t> indices;   // width * height, when palettised
   std::vector<std::uint32_t> rgb;      // width * height, when 24-bit
   std::vector<std::uint8_t> mask;      // width * height for icons: 1 = transparent; empty when opaque

@@ -94,7 +94,7 @@ void StylePainter::Glyph(TCanvas& canvas, int x, int y, const ImageData& glyph, 
   // Disabled: the darker half of the glyph's pixels as a shadow line with a highlight below it.
   const auto dark = [&](int gx, int gy) {
     if (glyph.TransparentAt(gx, gy)) return false;
-    const std::uint32_t c = glyph.ColorAt(gx, gy);
+    const std::uint32_t c = canvas.Colors().Resolve(glyph.ColorAt(gx, gy));
     return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 0xA0;
   };
   for (int pass = 0; pass < 2; ++pass) {

@@ -1,4 +1,4 @@
-#include <cerrno>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>

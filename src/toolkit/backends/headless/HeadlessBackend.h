@@ -41,6 +41,7 @@ class HeadlessBackend : public Backend {
   explicit HeadlessBackend(TSize screen = {1024, 768}, int scale = 1);
 
   TSize ScreenSize() override { return scale_.Down(screen_); }
+  Palette SystemColors() override { return colors_; }
   WindowHandle CreateWindow(const WindowDesc& desc) override;
   void DestroyWindow(WindowHandle window) override;
   void ShowWindow(WindowHandle window) override;
@@ -59,6 +60,8 @@ class HeadlessBackend : public Backend {
 
   // Set-up. Sizes, places and input are in screen pixels.
   void SetScreenSize(TSize size) { screen_ = size; }
+  // The user's own system colours, as a window system may have them.
+  void SetSystemColors(const Palette& colors) { colors_ = colors; }
   // The frame that windows of this kind get when they are created.
   void SetFrameExtents(WindowKind kind, FrameExtents frame);
   // Virtual time without input or scripted action after which WaitEvent gives up (default 60 s).
@@ -126,6 +129,7 @@ class HeadlessBackend : public Backend {
   void Touch() { lastActivity_ = now_; }
 
   TSize screen_;
+  Palette colors_ = Palette::Classic();
   ScaleMap scale_;
   TimePoint now_{0};
   TimePoint lastActivity_{0};
