@@ -69,7 +69,6 @@ class HeadlessBackend : public Backend {
 
   // The factor of the windows created from now on.
   void SetScale(int factor) { scale_ = ScaleMap(factor); }
-  int Scale() const { return scale_.Factor(); }
 
   // Input, queued for the window at client coordinates on the screen. Post queues an event as the
   // toolkit receives it.
