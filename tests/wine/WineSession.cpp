@@ -17,7 +17,8 @@ const char* const kDllOverrides = "WINEDLLOVERRIDES=mscoree=;mshtml=;winebus.sys
 }  // namespace
 
 std::unique_ptr<WineSession> WineSession::Start(const std::filesystem::path& program, std::string& why,
-                                                const std::filesystem::path& registry) {
+                                                const std::filesystem::path& registry,
+                                                const std::vector<std::string>& launcher) {
   const char* templatePrefix = std::getenv("MORVELLO_WINE_TEMPLATE");
   if (!templatePrefix || !std::filesystem::exists(std::filesystem::path(templatePrefix) / "system.reg")) {
     why = "no Wine prefix to copy (MORVELLO_WINE_TEMPLATE)";
@@ -47,10 +48,10 @@ std::unique_ptr<WineSession> WineSession::Start(const std::filesystem::path& pro
                                         session->x_->Display(), std::chrono::seconds(60));
     if (imported.exitCode != 0) throw std::runtime_error("regedit could not import " + registry.string());
   }
-  session->program_ =
-      std::make_unique<Process>(std::vector<std::string>{"env", "WINEPREFIX=" + prefix, kDllOverrides,
-                                                         "WINEDEBUG=-all", "wine", program.string()},
-                                session->x_->Display());
+  std::vector<std::string> argv{"env", "WINEPREFIX=" + prefix, kDllOverrides, "WINEDEBUG=-all", "wine"};
+  argv.insert(argv.end(), launcher.begin(), launcher.end());
+  argv.push_back(program.string());
+  session->program_ = std::make_unique<Process>(argv, session->x_->Display());
   return session;
 }
 

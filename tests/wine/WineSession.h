@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Process.h"
 #include "XSession.h"
@@ -17,9 +18,11 @@ namespace e2e {
 class WineSession {
  public:
   // Nothing, with the reason in `why`, when no X server can be started or Wine or the prefix is
-  // missing. A registry file, when given, is imported into the prefix before the program starts.
+  // missing. A registry file, when given, is imported into the prefix before the program starts;
+  // `launcher` comes between wine and the program (start /min ... starts it minimized).
   static std::unique_ptr<WineSession> Start(const std::filesystem::path& program, std::string& why,
-                                            const std::filesystem::path& registry = {});
+                                            const std::filesystem::path& registry = {},
+                                            const std::vector<std::string>& launcher = {});
   ~WineSession();
 
   XSession& X() { return *x_; }

@@ -185,6 +185,34 @@ TEST_F(ProgramOnWine, TheUsersSystemColoursPaintTheWindows) {
   EXPECT_EQ(ExitCode(), 0) << session_->Transcript();
 }
 
+// Started minimized without activation, as a shortcut set to "Minimized" does: only the taskbar entry,
+// until the user restores the window in its normal size and place.
+TEST_F(ProgramOnWine, AStartRequestToMinimizeShowsNoWindowUntilItIsRestored) {
+  const tk::Framebuffer home = HeadlessCapture([](tk::HeadlessBackend&) { return Form1; });
+  std::string why;
+  session_ = WineSession::Start(MORVELLO_WINDOWS_PROGRAM, why, {}, {"start", "/min", "/wait", "/unix"});
+  if (!session_) GTEST_SKIP() << "The program cannot run under Wine here: " << why;
+  std::string id;
+  const bool iconic = XSession::WaitFor(
+      [&] {
+        const ToolResult r = X().Tool({"xdotool", "search", "--name", "^Morvello$"});
+        id = r.output.substr(0, r.output.find('\n'));
+        return !id.empty() &&
+               X().Tool({"xprop", "-id", id, "WM_STATE"}).output.find("Iconic") != std::string::npos;
+      },
+      60s);
+  ASSERT_TRUE(iconic) << "the main window is not minimized\n" << session_->Transcript();
+  EXPECT_FALSE(X().FindWindow("Morvello", 1s)) << "a window shows";
+
+  ASSERT_EQ(X().Tool({"wmctrl", "-i", "-a", id}).exitCode, 0);
+  const auto shown = X().FindWindow("Morvello");
+  ASSERT_TRUE(shown) << "restoring shows the main window";
+  EXPECT_EQ(ScreenDifference(X(), *shown, home), "") << "in its normal size";
+  ASSERT_TRUE(X().Activate(*shown));
+  Keys("alt+c");
+  EXPECT_EQ(ExitCode(), 0) << session_->Transcript();
+}
+
 TEST_F(ProgramOnWine, AltF4EndsTheProgram) {
   StartAndFindTheMainWindow();
   if (!session_) return;

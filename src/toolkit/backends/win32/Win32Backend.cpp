@@ -63,6 +63,14 @@ Palette ReadSystemColors() {
   return palette;
 }
 
+// How the program was asked to show its main window at start (a shortcut's "Run: Minimized").
+int StartRequest() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : SW_SHOWNORMAL;
+}
+
 TShiftState HeldShiftState() {
   TShiftState state = 0;
   if (GetKeyState(VK_SHIFT) < 0) state |= ssShift;
@@ -135,9 +143,12 @@ class Win32Backend final : public Backend {
 
   void ShowWindow(WindowHandle window) override {
     Window& w = Find(window);
-    // The main window's first showing takes the start request (minimized, maximized) that the system
-    // passes to the program; the system applies it to the first ShowWindow of the process.
-    ::ShowWindow(w.hwnd, w.main ? SW_SHOWNORMAL : SW_SHOW);
+    // The main window's first showing follows the start request that the program was given (minimized
+    // without activation, maximized), as a program's nCmdShow does.
+    const int command = !w.main                                      ? SW_SHOW
+                        : std::exchange(startRequestPending_, false) ? StartRequest()
+                                                                     : SW_SHOWNORMAL;
+    ::ShowWindow(w.hwnd, command);
   }
 
   void HideWindow(WindowHandle window) override { ::ShowWindow(Find(window).hwnd, SW_HIDE); }
@@ -468,6 +479,7 @@ class Win32Backend final : public Backend {
   std::deque<BackendEvent> pending_;
   NestedLoopWork nestedLoopWork_;
   bool inNestedLoop_ = false;
+  bool startRequestPending_ = true;
   std::exception_ptr failure_;
 };
 
