@@ -18,7 +18,12 @@
 #include <string>
 #include <utility>
 
+#include "toolkit/backends/Enlarge.h"
+#include "toolkit/backends/ScaleChoice.h"
+#include "toolkit/backends/ScaleMap.h"
+#include "toolkit/backends/ScaledIcon.h"
 #include "toolkit/backends/win32/DeadlineWait.h"
+#include "toolkit/backends/win32/Dpi.h"
 #include "toolkit/backends/win32/KeyMessage.h"
 #include "toolkit/backends/win32/WideText.h"
 #include "toolkit/backends/win32/WindowIcon.h"
@@ -79,9 +84,27 @@ TShiftState HeldShiftState() {
   return state;
 }
 
+// An enlarged icon as the icon maker takes pictures: 24-bit colours and a mask.
+ImageData IconImage(const ArgbImage& argb) {
+  ImageData image;
+  image.width = argb.width;
+  image.height = argb.height;
+  image.bitsPerPixel = 24;
+  image.rgb.reserve(argb.pixels.size());
+  image.mask.reserve(argb.pixels.size());
+  for (const std::uint32_t pixel : argb.pixels) {
+    image.rgb.push_back(pixel & 0xFFFFFF);
+    image.mask.push_back(pixel >> 24 == 0 ? 1 : 0);
+  }
+  return image;
+}
+
 class Win32Backend final : public Backend {
  public:
-  Win32Backend() : instance_(GetModuleHandleW(nullptr)), colors_(ReadSystemColors()) {
+  Win32Backend()
+      : instance_(GetModuleHandleW(nullptr)),
+        colors_(ReadSystemColors()),
+        override_(ScaleOverrideFromEnvironment()) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &Win32Backend::WindowProc;
@@ -100,25 +123,23 @@ class Win32Backend final : public Backend {
   }
 
   TSize ScreenSize() override {
-    const TSize size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (size.width <= 0 || size.height <= 0) throw EBackendFailure("Cannot read the screen size");
-    return size;
+    return ScaleMap(ChooseWin32Scale(override_, win32::SystemDpi())).Down(ScreenPixels());
   }
 
   Palette SystemColors() override { return colors_; }
 
   WindowHandle CreateWindow(const WindowDesc& desc) override {
     const win32::WindowStyle style = win32::StyleFor(desc);
-    const FrameExtents frame = win32::FrameFor(style);
     HWND owner = desc.owner ? Find(desc.owner).hwnd : nullptr;
     const WindowHandle handle = ++lastHandle_;
     Window& w = windows_[handle];
-    w.frame = frame;
+    w.style = style;
+    w.size = {desc.clientWidth, desc.clientHeight};
     CreateParams params{this, handle};
-    w.hwnd =
-        CreateWindowExW(style.exStyle, kWindowClass, win32::Widen(desc.title).c_str(), style.style,
-                        CW_USEDEFAULT, CW_USEDEFAULT, desc.clientWidth + frame.left + frame.right,
-                        desc.clientHeight + frame.top + frame.bottom, owner, nullptr, instance_, &params);
+    // Made at the size it has at 96 DPI, then given the size at its own DPI, which only the window knows.
+    w.hwnd = CreateWindowExW(style.exStyle, kWindowClass, win32::Widen(desc.title).c_str(), style.style,
+                             CW_USEDEFAULT, CW_USEDEFAULT, desc.clientWidth, desc.clientHeight, owner,
+                             nullptr, instance_, &params);
     if (!w.hwnd) {
       const EBackendFailure failure = SystemFailure("Cannot create the window \"" + desc.title + "\"");
       windows_.erase(handle);
@@ -127,11 +148,10 @@ class Win32Backend final : public Backend {
     w.main = desc.kind == WindowKind::Main;
     w.color = desc.color;
     if (desc.icon && !desc.icon->IsEmpty()) {
-      w.icon = std::make_unique<win32::WindowIcon>(*desc.icon);
-      const auto icon = reinterpret_cast<LPARAM>(w.icon->Handle());
-      SendMessageW(w.hwnd, WM_SETICON, ICON_BIG, icon);
-      SendMessageW(w.hwnd, WM_SETICON, ICON_SMALL, icon);
+      w.iconImage = *desc.icon;
+      w.icon = std::make_unique<win32::WindowIcon>(w.iconImage);
     }
+    Rescale(w, win32::WindowDpi(w.hwnd), std::nullopt);
     return handle;
   }
 
@@ -171,36 +191,45 @@ class Win32Backend final : public Backend {
 
   void MoveWindow(WindowHandle window, TPoint outerTopLeft) override {
     Window& w = Find(window);
-    w.lastOuter = outerTopLeft;
-    if (IsIconic(w.hwnd)) {
-      // A minimized window is placed where it will be restored.
-      WINDOWPLACEMENT placement{};
-      placement.length = sizeof placement;
-      GetWindowPlacement(w.hwnd, &placement);
-      RECT& r = placement.rcNormalPosition;
-      OffsetRect(&r, outerTopLeft.x - r.left, outerTopLeft.y - r.top);
-      SetWindowPlacement(w.hwnd, &placement);
-      return;
-    }
-    SetWindowPos(w.hwnd, nullptr, outerTopLeft.x, outerTopLeft.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveOuter(w, w.scale.Up(outerTopLeft));
   }
 
   TPoint WindowPosition(WindowHandle window) override {
-    RECT r;
-    if (!GetWindowRect(Find(window).hwnd, &r)) throw SystemFailure("Cannot read a window's place");
-    return {static_cast<int>(r.left), static_cast<int>(r.top)};
+    Window& w = Find(window);
+    return w.scale.Down(OuterOnScreen(w));
   }
 
-  FrameExtents WindowFrame(WindowHandle window) override { return Find(window).frame; }
+  FrameExtents WindowFrame(WindowHandle window) override {
+    Window& w = Find(window);
+    return w.scale.Down(w.frame);
+  }
+
+  int WindowScale(WindowHandle window) override { return Find(window).scale.Factor(); }
+
+  // In screen pixels: the frame is as wide as the system draws it at the window's DPI.
+  void CentreWindow(WindowHandle window, TSize clientSize) override {
+    Window& w = Find(window);
+    MoveOuter(w, CentredOuterPosition(ScreenPixels(), w.scale.Up(clientSize), w.frame));
+  }
 
   void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override {
     Window& w = Find(window);
+    const bool fresh = w.pixels != &pixels;
     w.pixels = &pixels;
+    if (w.scale.Factor() > 1) {
+      const TSize size = w.scale.Up(TSize{pixels.Width(), pixels.Height()});
+      if (fresh || w.enlarged.Width() != size.width || w.enlarged.Height() != size.height) {
+        w.enlarged = Framebuffer(size.width, size.height);
+        Enlarge(pixels, pixels.Bounds(), w.scale.Factor(), w.enlarged);
+      } else {
+        for (const TRect& r : dirty)
+          Enlarge(pixels, r, w.scale.Factor(), w.enlarged);
+      }
+    }
     HDC dc = GetDC(w.hwnd);
     if (!dc) throw SystemFailure("Cannot draw into the window");
     for (const TRect& r : dirty)
-      Blit(dc, pixels, r);
+      Blit(dc, Shown(w), w.scale.Up(r));
     ReleaseDC(w.hwnd, dc);
   }
 
@@ -243,15 +272,104 @@ class Win32Backend final : public Backend {
     WindowHandle handle;
   };
 
+  // Sizes, places and the frame in screen pixels; the client size `size` in the toolkit's.
   struct Window {
     HWND hwnd = nullptr;
     bool main = false;
+    win32::WindowStyle style;
+    TSize size;
+    ScaleMap scale;
     FrameExtents frame;
+    ImageData iconImage;
     std::unique_ptr<win32::WindowIcon> icon;
-    const Framebuffer* pixels = nullptr;  // the form's, last presented; WM_PAINT copies from it
-    std::uint32_t color = 0;              // 0x00RRGGBB, where the window is larger than its pixels
-    std::optional<TPoint> lastOuter;      // so that the window's own moves are not reported as the user's
+    std::unique_ptr<win32::WindowIcon> largeIcon;  // the icon at the window's factor, above 1
+    const Framebuffer* pixels = nullptr;           // the form's, last presented; WM_PAINT copies from it
+    Framebuffer enlarged;                          // those pixels enlarged, above factor 1
+    std::uint32_t color = 0;                       // 0x00RRGGBB, where the window is larger than its pixels
+    std::optional<TPoint> lastOuter;  // so that the window's own moves are not reported as the user's
   };
+
+  TSize ScreenPixels() {
+    const TSize size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (size.width <= 0 || size.height <= 0) throw EBackendFailure("Cannot read the screen size");
+    return size;
+  }
+
+  // What the screen shows of the window: its pixels, or their enlargement.
+  static const Framebuffer& Shown(const Window& w) { return w.scale.Factor() > 1 ? w.enlarged : *w.pixels; }
+
+  static FrameExtents DrawnFrame(HWND hwnd) {
+    RECT outer, client;
+    POINT origin{0, 0};
+    if (!GetWindowRect(hwnd, &outer) || !GetClientRect(hwnd, &client) || !ClientToScreen(hwnd, &origin))
+      throw SystemFailure("Cannot measure a window frame");
+    return {static_cast<int>(origin.x - outer.left), static_cast<int>(origin.y - outer.top),
+            static_cast<int>(outer.right - origin.x - client.right),
+            static_cast<int>(outer.bottom - origin.y - client.bottom)};
+  }
+
+  // Gives the window the factor of `dpi`: its frame, its size, its icon and its pixels. The outer
+  // top-left goes to `place` (screen pixels), or stays.
+  void Rescale(Window& w, unsigned dpi, std::optional<TPoint> place) {
+    w.scale = ScaleMap(ChooseWin32Scale(override_, dpi));
+    w.frame = win32::FrameFor(w.style, dpi);
+    const TSize client = w.scale.Up(w.size);
+    UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!place) flags |= SWP_NOMOVE;
+    // A change of size, not a move of the user's.
+    w.lastOuter = place ? *place : OuterOnScreen(w);
+    SetWindowPos(w.hwnd, nullptr, place ? place->x : 0, place ? place->y : 0,
+                 client.width + w.frame.left + w.frame.right, client.height + w.frame.top + w.frame.bottom,
+                 flags);
+    // A system that draws the frame at another DPI than the one it reports (Wine draws every frame at
+    // its one DPI) gets its own frame, so that the client area is the size asked for.
+    if (const FrameExtents drawn = DrawnFrame(w.hwnd); !(drawn == w.frame)) {
+      w.frame = drawn;
+      SetWindowPos(w.hwnd, nullptr, 0, 0, client.width + w.frame.left + w.frame.right,
+                   client.height + w.frame.top + w.frame.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (w.icon) {
+      w.largeIcon.reset();
+      if (w.scale.Factor() > 1)
+        w.largeIcon =
+            std::make_unique<win32::WindowIcon>(IconImage(ScaledIcon(w.iconImage, w.scale.Factor())));
+      const auto small = reinterpret_cast<LPARAM>(w.icon->Handle());
+      const auto large = w.largeIcon ? reinterpret_cast<LPARAM>(w.largeIcon->Handle()) : small;
+      SendMessageW(w.hwnd, WM_SETICON, ICON_BIG, large);
+      SendMessageW(w.hwnd, WM_SETICON, ICON_SMALL, small);
+    }
+    if (w.pixels) {
+      w.enlarged = Framebuffer();
+      if (w.scale.Factor() > 1) {
+        w.enlarged = Framebuffer(client.width, client.height);
+        Enlarge(*w.pixels, w.pixels->Bounds(), w.scale.Factor(), w.enlarged);
+      }
+      InvalidateRect(w.hwnd, nullptr, FALSE);
+    }
+  }
+
+  // Moves the frame's top-left to a point in screen pixels.
+  void MoveOuter(Window& w, TPoint outerTopLeft) {
+    w.lastOuter = outerTopLeft;
+    if (IsIconic(w.hwnd)) {
+      // A minimized window is placed where it will be restored.
+      WINDOWPLACEMENT placement{};
+      placement.length = sizeof placement;
+      GetWindowPlacement(w.hwnd, &placement);
+      RECT& r = placement.rcNormalPosition;
+      OffsetRect(&r, outerTopLeft.x - r.left, outerTopLeft.y - r.top);
+      SetWindowPlacement(w.hwnd, &placement);
+      return;
+    }
+    SetWindowPos(w.hwnd, nullptr, outerTopLeft.x, outerTopLeft.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  TPoint OuterOnScreen(const Window& w) {
+    RECT r;
+    if (!GetWindowRect(w.hwnd, &r)) throw SystemFailure("Cannot read a window's place");
+    return {static_cast<int>(r.left), static_cast<int>(r.top)};
+  }
 
   // Client pixels reach the screen here, and only here.
   static void Blit(HDC dc, const Framebuffer& pixels, const TRect& rect) {
@@ -282,7 +400,9 @@ class Win32Backend final : public Backend {
   }
 
   // Input coordinates become client pixels here, and only here.
-  static TPoint ClientPoint(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+  static TPoint ClientPoint(const Window& w, LPARAM lParam) {
+    return w.scale.Down(TPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  }
 
   Window& Find(WindowHandle handle) {
     const auto it = windows_.find(handle);
@@ -340,6 +460,19 @@ class Win32Backend final : public Backend {
       case WM_WINDOWPOSCHANGED:
         Moved(hwnd, handle);
         break;
+      case WM_DPICHANGED: {
+        // Moved to a screen of another density: the factor of the new one, at the place suggested.
+        const auto it = windows_.find(handle);
+        if (it == windows_.end()) break;
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        const ScaleMap before = it->second.scale;
+        const FrameExtents frameBefore = it->second.frame;
+        Rescale(it->second, LOWORD(wParam),
+                TPoint{static_cast<int>(suggested.left), static_cast<int>(suggested.top)});
+        if (it->second.scale.Factor() != before.Factor() || !(it->second.frame == frameBefore))
+          Push(Type::FrameChanged, handle);
+        return 0;
+      }
       case WM_ENTERSIZEMOVE:
       case WM_ENTERMENULOOP:
         inNestedLoop_ = true;
@@ -411,12 +544,12 @@ class Win32Backend final : public Backend {
     const TRect area{static_cast<int>(paint.rcPaint.left), static_cast<int>(paint.rcPaint.top),
                      static_cast<int>(paint.rcPaint.right), static_cast<int>(paint.rcPaint.bottom)};
     if (it != windows_.end() && it->second.pixels) {
-      const Framebuffer& pixels = *it->second.pixels;
-      Blit(dc, pixels, area);
-      FillOutside(dc, area, pixels.Bounds(), it->second.color);
-    } else if (!area.IsEmpty()) {
+      const Framebuffer& shown = Shown(it->second);
+      Blit(dc, shown, area);
+      FillOutside(dc, area, shown.Bounds(), it->second.color);
+    } else if (it != windows_.end() && !area.IsEmpty()) {
       // Nothing presented yet: the toolkit paints it.
-      Push(BackendEvent::Type::Expose, handle).area = area;
+      Push(BackendEvent::Type::Expose, handle).area = it->second.scale.DownOutward(area);
     }
     EndPaint(hwnd, &paint);
   }
@@ -429,13 +562,16 @@ class Win32Backend final : public Backend {
     if (it->second.lastOuter == outer) return;
     it->second.lastOuter = outer;
     BackendEvent& event = Push(BackendEvent::Type::Moved, handle);
-    event.x = outer.x;
-    event.y = outer.y;
+    const TPoint moved = it->second.scale.Down(outer);
+    event.x = moved.x;
+    event.y = moved.y;
   }
 
   void PushMouse(BackendEvent::Type type, WindowHandle handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto it = windows_.find(handle);
+    if (it == windows_.end()) return;
+    const TPoint p = ClientPoint(it->second, lParam);
     BackendEvent& event = Push(type, handle);
-    const TPoint p = ClientPoint(lParam);
     event.x = p.x;
     event.y = p.y;
     switch (message) {
@@ -473,6 +609,7 @@ class Win32Backend final : public Backend {
 
   HINSTANCE instance_;
   Palette colors_;
+  std::optional<std::string> override_;  // MORVELLO_SCALE
   win32::DeadlineWait wait_;
   std::map<WindowHandle, Window> windows_;  // handles grow in creation order
   WindowHandle lastHandle_ = 0;

@@ -3,9 +3,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "toolkit/backends/win32/WideText.h"
-#include "toolkit/core/Exception.h"
-
 namespace tk::win32 {
 
 WindowStyle StyleFor(const WindowDesc& desc) {
@@ -23,14 +20,6 @@ WindowStyle StyleFor(const WindowDesc& desc) {
     s.exStyle = WS_EX_DLGMODALFRAME;
   }
   return s;
-}
-
-FrameExtents FrameFor(const WindowStyle& style) {
-  RECT r{0, 0, 0, 0};
-  if (!AdjustWindowRectEx(&r, style.style, FALSE, style.exStyle))
-    throw EBackendFailure("Cannot measure a window frame: " + SystemMessage(GetLastError()));
-  return {static_cast<int>(-r.left), static_cast<int>(-r.top), static_cast<int>(r.right),
-          static_cast<int>(r.bottom)};
 }
 
 }  // namespace tk::win32

@@ -16,7 +16,4 @@ struct WindowStyle {
 // the caption, and the window menu greys their commands.
 WindowStyle StyleFor(const WindowDesc& desc);
 
-// The frame around a client area for the style, as the system draws it.
-FrameExtents FrameFor(const WindowStyle& style);
-
 }  // namespace tk::win32
