@@ -1,20 +1,34 @@
 #include "XSession.h"
 
+#include <random>
 #include <stdexcept>
 #include <thread>
 
 namespace e2e {
 
+namespace {
+
+// A display number of its own for each server. Left to choose, Xvfb takes the lowest free number, which
+// may be one whose server is still shutting down: a probe reaches the old server, whose exit then takes
+// the socket away from the new one. Numbers drawn from a wide range are almost never reused at once.
+int RandomDisplayNumber() {
+  static std::mt19937 generator{std::random_device{}()};
+  return std::uniform_int_distribution<int>(1000, 29999)(generator);
+}
+
+}  // namespace
+
 std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& options) {
-  // Servers started at the same moment by other test runs can race for a display number, so that the
-  // one reported is not ours to use; a session that does not work is started afresh, a few times.
+  // A number taken by another run, or a session that does not work, is started afresh, a few times.
   constexpr int kAttempts = 3;
   std::string failure;
+  bool serverStarted = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::unique_ptr<XSession> session(new XSession);
+    const std::string display = ":" + std::to_string(RandomDisplayNumber());
     try {
       session->server_ = std::make_unique<Process>(
-          std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0",
+          std::vector<std::string>{"Xvfb", display, "-displayfd", "1", "-screen", "0",
                                    "1024x768x" + std::to_string(options.depth), "-nolisten", "tcp"},
           "");
     } catch (const std::exception& e) {
@@ -24,9 +38,10 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
     // Xvfb writes its display number once it accepts connections.
     const auto number = session->server_->ReadLine(std::chrono::seconds(20));
     if (!number || number->empty()) {
-      why = "Xvfb did not start (is it installed?)";
-      return nullptr;
+      failure = "Xvfb did not start on the display " + display;
+      continue;
     }
+    serverStarted = true;
     session->display_ = ":" + *number;
     if (session->Tool({"xprop", "-root", "-len", "0", "_NET_SUPPORTED"}).exitCode != 0) {
       failure = "the display " + session->display_ + " that Xvfb reported does not answer";
@@ -49,6 +64,10 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
     failure = options.windowManager.front() + " did not manage windows on the display " + session->display_;
   }
   // Only a missing X server is a reason to skip; a window manager that does not work is a failure.
+  if (!serverStarted) {
+    why = failure + " (is it installed?)";
+    return nullptr;
+  }
   throw std::runtime_error(failure);
 }
 
