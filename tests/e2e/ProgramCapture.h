@@ -12,4 +12,8 @@ namespace e2e {
 // the pixels the screen must show after the same steps.
 tk::Framebuffer HeadlessCapture(const std::function<tk::TForm*(tk::HeadlessBackend&)>& steps);
 
+// The same capture with each pixel made a 2 x 2 block, enlarged here rather than by the toolkit's own
+// code, so that a fault in that code cannot hide in the expectation.
+tk::Framebuffer EnlargedCapture(const std::function<tk::TForm*(tk::HeadlessBackend&)>& steps);
+
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "DriverSession.h"
+#include "ProgramCapture.h"
 #include "ScreenCompare.h"
 #include "XTools.h"
 #include "app/Unit1.h"
@@ -19,20 +20,6 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// What the headless backend shows of a window after `steps` at factor 1, each pixel made a 2 x 2 block.
-tk::Framebuffer EnlargedCapture(const std::function<tk::TForm*(tk::HeadlessBackend&)>& steps) {
-  app::test::HeadlessProgram program;
-  Form1->Show();
-  tk::Application->ProcessMessages();
-  tk::TForm* form = steps(program.Screen());
-  const tk::Framebuffer& base = program.Screen().Get(form->Handle()).pixels;
-  tk::Framebuffer enlarged(base.Width() * 2, base.Height() * 2);
-  for (int y = 0; y < enlarged.Height(); ++y)
-    for (int x = 0; x < enlarged.Width(); ++x)
-      enlarged.SetPixel(x, y, base.Pixel(x / 2, y / 2));
-  return enlarged;
-}
 
 // The desktop's setting; the override; the override with plain image requests instead of shared memory.
 enum class Setting { XftDpi, Environment, EnvironmentWithoutShm };
