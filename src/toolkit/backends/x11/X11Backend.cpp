@@ -107,7 +107,7 @@ class X11Backend final : public Backend {
 
   TSize ScreenSize() override { return scale_.Down(ScreenPixels()); }
 
-  WindowHandle CreateWindow(const WindowDesc& desc) override {
+  WindowHandle NewWindow(const WindowDesc& desc) override {
     xcb_connection_t* c = connection_.Get();
     const xcb_window_t id = xcb_generate_id(c);
     // Where a window manager makes the window larger than its client size, the server fills the rest
