@@ -19,13 +19,18 @@ bool IsWithin(const TControl* control, const TControl* ancestor) {
   return false;
 }
 
-void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) {
+// The children that can hold the focus, in tab order.
+std::vector<TWinControl*> ChildrenInTabOrder(const TWinControl& parent) {
   std::vector<TWinControl*> children;
   for (TControl* c : parent.Controls())
     if (auto* w = dynamic_cast<TWinControl*>(c)) children.push_back(w);
   std::stable_sort(children.begin(), children.end(),
                    [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
-  for (TWinControl* w : children) {
+  return children;
+}
+
+void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) {
+  for (TWinControl* w : ChildrenInTabOrder(parent)) {
     if (w->TabStop() && w->CanFocus()) out.push_back(w);
     CollectTabStops(*w, out);
   }
@@ -174,6 +179,16 @@ void TForm::SelectNext(bool forward) {
     next = forward ? (at + 1) % stops.size() : (at + stops.size() - 1) % stops.size();
   }
   SetActiveControl(stops[next]);
+}
+
+void TForm::SelectNextInParent(const TWinControl& control, bool forward) {
+  const TWinControl* parent = control.Parent();
+  if (!parent) return;
+  std::vector<TWinControl*> stops = ChildrenInTabOrder(*parent);
+  std::erase_if(stops,
+                [&](const TWinControl* w) { return w != &control && !(w->TabStop() && w->CanFocus()); });
+  const auto at = static_cast<std::size_t>(std::find(stops.begin(), stops.end(), &control) - stops.begin());
+  SetActiveControl(stops[forward ? (at + 1) % stops.size() : (at + stops.size() - 1) % stops.size()]);
 }
 
 std::vector<TWinControl*> TForm::TabOrderList() const {

@@ -23,6 +23,10 @@ bool IsLetterOrDigit(std::uint16_t key) {
   return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
 }
 
+bool IsArrow(std::uint16_t key) {
+  return key == vk::Left || key == vk::Up || key == vk::Right || key == vk::Down;
+}
+
 }  // namespace
 
 TControl* TForm::ControlAt(TPoint point) {
@@ -66,6 +70,12 @@ void TForm::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y
   target->MouseUp(button, shift, x - origin.x, y - origin.y);
 }
 
+void TForm::DispatchMouseWheel(int notches, TShiftState shift, int x, int y) {
+  if (!Enabled()) return;
+  TControl* target = ControlAt({x, y});
+  if (target->EffectivelyEnabled()) target->MouseWheel(notches, shift);
+}
+
 TControl* TForm::FindAccessKeyControl(char key) const {
   return FindDepthFirst(*this, [key](const TControl& c) {
     return c.AccessKey() == key && c.Showing() && c.EffectivelyEnabled();
@@ -105,6 +115,12 @@ void TForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
     }
   }
   if (focused && focused->KeyDown(key, shift)) return;
+  // An arrow the focused control does not take itself moves the focus among its neighbours, as in a
+  // classic dialog.
+  if (focused && IsArrow(key) && !alt && !ctrl) {
+    SelectNextInParent(*focused, key == vk::Right || key == vk::Down);
+    return;
+  }
   if (key == vk::Return && shift == 0 && !(wants & kwReturn)) {
     if (TWinControl* button = FindKeyOwner(kwDefault, true)) button->Click();
     return;
