@@ -41,6 +41,10 @@ std::optional<TMouseButton> MouseButton(xcb_button_t button) {
   }
 }
 
+// The vertical wheel comes as presses of buttons 4 (away from the user) and 5, one a notch.
+constexpr xcb_button_t kWheelAway = 4;
+constexpr xcb_button_t kWheelToward = 5;
+
 }  // namespace
 
 EventTranslator::EventTranslator(const Connection& connection, Keyboard& keyboard, const ScaleMap& scale,
@@ -132,15 +136,22 @@ void EventTranslator::Translate(const xcb_generic_event_t& raw) {
 
 void EventTranslator::TranslateButton(std::uint8_t type, const xcb_button_press_event_t& e) {
   windowManager_.NoteUserTime(e.time);
+  if (!FindInput(e.event)) return;
+  const bool wheel = e.detail == kWheelAway || e.detail == kWheelToward;
   const auto button = MouseButton(e.detail);
-  if (!button || !FindInput(e.event)) return;
-  BackendEvent& event = events_.Push(
-      type == XCB_BUTTON_PRESS ? BackendEvent::Type::MouseDown : BackendEvent::Type::MouseUp, e.event);
+  if (wheel ? type != XCB_BUTTON_PRESS : !button) return;
+  const BackendEvent::Type kind = wheel                      ? BackendEvent::Type::MouseWheel
+                                  : type == XCB_BUTTON_PRESS ? BackendEvent::Type::MouseDown
+                                                             : BackendEvent::Type::MouseUp;
+  BackendEvent& event = events_.Push(kind, e.event);
   const TPoint at = ClientPoint(e.event_x, e.event_y);
   event.x = at.x;
   event.y = at.y;
-  event.button = *button;
   event.shift = ShiftState(e.state);
+  if (wheel)
+    event.wheel = e.detail == kWheelAway ? 1 : -1;
+  else
+    event.button = *button;
 }
 
 void EventTranslator::TranslateKey(std::uint8_t type, const xcb_key_press_event_t& e) {
