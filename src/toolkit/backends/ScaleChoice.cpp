@@ -94,12 +94,6 @@ int ChooseX11Scale(const X11ScaleSettings& settings) {
   return kMinScale;
 }
 
-int ChooseWin32Scale(const std::optional<std::string>& override, unsigned dpi) {
-  if (override)
-    if (const auto scale = ScaleOverride(*override)) return *scale;
-  return dpi == 0 ? kMinScale : ScaleFromDpi(dpi);
-}
-
 X11ScaleSettings X11ScaleSettingsFromEnvironment() {
   X11ScaleSettings settings;
   settings.override = ScaleOverrideFromEnvironment();

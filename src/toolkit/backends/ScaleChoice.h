@@ -35,8 +35,6 @@ struct X11ScaleSettings {
 // The override, else Xft.dpi, else GDK_SCALE, else QT_SCALE_FACTOR, else 1. A value that is set but
 // not usable is passed over.
 int ChooseX11Scale(const X11ScaleSettings& settings);
-// The override, else the window's DPI as Windows reports it.
-int ChooseWin32Scale(const std::optional<std::string>& override, unsigned dpi);
 
 // The environment's part of the settings; `resources` is left for the caller, who has the display.
 X11ScaleSettings X11ScaleSettingsFromEnvironment();
