@@ -160,6 +160,9 @@ void TApplication::Dispatch(const BackendEvent& event) {
       case Type::MouseMove:
         form->DispatchMouseMove(event.shift, event.x, event.y);
         break;
+      case Type::MouseWheel:
+        form->DispatchMouseWheel(event.wheel, event.shift, event.x, event.y);
+        break;
       case Type::KeyDown:
         form->DispatchKeyDown(event.key, event.shift);
         break;
@@ -236,8 +239,9 @@ TModalResult TApplication::RunModal(TForm& box) {
   for (TForm* form : disabled)
     form->SetEnabled(false);
   if (!box.HandleAllocated()) {
+    // A box over no visible window, as a start-up error is, stands on its own on the taskbar.
     TForm* owner = previous ? previous : mainForm_;
-    box.SetModalBoxOwner(owner && owner->HandleAllocated() ? owner->Handle() : 0);
+    box.SetModalBoxOwner(owner && owner->Visible() ? owner->Handle() : 0);
   }
   box.SetModalResult(mrNone);
   box.Show();

@@ -23,13 +23,18 @@ bool IsWithin(const TControl* control, const TControl* ancestor) {
   return false;
 }
 
-void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) {
+// The children that can hold the focus, in tab order.
+std::vector<TWinControl*> ChildrenInTabOrder(const TWinControl& parent) {
   std::vector<TWinControl*> children;
   for (TControl* c : parent.Controls())
     if (auto* w = dynamic_cast<TWinControl*>(c)) children.push_back(w);
   std::stable_sort(children.begin(), children.end(),
                    [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
-  for (TWinControl* w : children) {
+  return children;
+}
+
+void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) {
+  for (TWinControl* w : ChildrenInTabOrder(parent)) {
     if (w->TabStop() && w->CanFocus()) out.push_back(w);
     CollectTabStops(*w, out);
   }
@@ -54,6 +59,10 @@ TControl* FindDepthFirst(const TWinControl& parent, const Pred& pred) {
 
 bool IsLetterOrDigit(std::uint16_t key) {
   return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+}
+
+bool IsArrow(std::uint16_t key) {
+  return key == vk::Left || key == vk::Up || key == vk::Right || key == vk::Down;
 }
 
 Backend& WindowSystem() {
@@ -214,6 +223,16 @@ void TForm::SelectNext(bool forward) {
   SetActiveControl(stops[next]);
 }
 
+void TForm::SelectNextInParent(const TWinControl& control, bool forward) {
+  const TWinControl* parent = control.Parent();
+  if (!parent) return;
+  std::vector<TWinControl*> stops = ChildrenInTabOrder(*parent);
+  std::erase_if(stops,
+                [&](const TWinControl* w) { return w != &control && !(w->TabStop() && w->CanFocus()); });
+  const auto at = static_cast<std::size_t>(std::find(stops.begin(), stops.end(), &control) - stops.begin());
+  SetActiveControl(stops[forward ? (at + 1) % stops.size() : (at + stops.size() - 1) % stops.size()]);
+}
+
 std::vector<TWinControl*> TForm::TabOrderList() const {
   std::vector<TWinControl*> stops;
   CollectTabStops(*this, stops);
@@ -330,6 +349,12 @@ void TForm::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y
   target->MouseUp(button, shift, x - origin.x, y - origin.y);
 }
 
+void TForm::DispatchMouseWheel(int notches, TShiftState shift, int x, int y) {
+  if (!Enabled()) return;
+  TControl* target = ControlAt({x, y});
+  if (target->EffectivelyEnabled()) target->MouseWheel(notches, shift);
+}
+
 TControl* TForm::FindAccessKeyControl(char key) const {
   return FindDepthFirst(*this, [key](const TControl& c) {
     return c.AccessKey() == key && c.Showing() && c.EffectivelyEnabled();
@@ -369,6 +394,12 @@ void TForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
     }
   }
   if (focused && focused->KeyDown(key, shift)) return;
+  // An arrow the focused control does not take itself moves the focus among its neighbours, as in a
+  // classic dialog.
+  if (focused && IsArrow(key) && !alt && !ctrl) {
+    SelectNextInParent(*focused, key == vk::Right || key == vk::Down);
+    return;
+  }
   if (key == vk::Return && shift == 0 && !(wants & kwReturn)) {
     if (TWinControl* button = FindKeyOwner(kwDefault, true)) button->Click();
     return;

@@ -91,6 +91,8 @@ class TForm : public TWinControl, public ControlHost {
   TControl* ControlAt(TPoint clientPoint);
   // Moves the focus to the next (or previous) control in tab order.
   void SelectNext(bool forward);
+  // Moves the focus to the next (or previous) tab stop beside `control` in its own parent, round.
+  void SelectNextInParent(const TWinControl& control, bool forward);
   // The tab stops that can take the focus, in tab order.
   std::vector<TWinControl*> TabOrderList() const;
 
@@ -109,6 +111,7 @@ class TForm : public TWinControl, public ControlHost {
   void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void DispatchMouseMove(TShiftState shift, int x, int y);
   void DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void DispatchMouseWheel(int notches, TShiftState shift, int x, int y);
   void DispatchKeyDown(std::uint16_t key, TShiftState shift);
   void DispatchKeyUp(std::uint16_t key, TShiftState shift);
   void WindowMoved();
