@@ -57,7 +57,7 @@ void TApplication::Run() {
 }
 
 void TApplication::ExitSteps() {
-  activeForm_ = nullptr;
+  activation_.Clear();
   for (TForm* form : forms_)
     if (form->Visible()) form->Hide();
   DestroyComponents();
@@ -215,7 +215,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 TModalResult TApplication::RunModal(TForm& box) {
-  TForm* previous = activeForm_;
+  TForm* previous = activation_.Active();
   std::vector<TForm*> disabled;
   for (TForm* form : forms_)
     if (form != &box && form->Visible() && form->Enabled()) disabled.push_back(form);
@@ -230,9 +230,7 @@ TModalResult TApplication::RunModal(TForm& box) {
       box.Hide();
       for (TForm* form : disabled)
         if (std::find(app.forms_.begin(), app.forms_.end(), form) != app.forms_.end()) form->SetEnabled(true);
-      if (previous && previous->Visible() &&
-          std::find(app.forms_.begin(), app.forms_.end(), previous) != app.forms_.end())
-        previous->Activate();
+      app.activation_.Restore(previous);
     }
   } restore{*this, box, previous, disabled};
 
@@ -281,7 +279,7 @@ void TApplication::AddForm(TForm* form) {
 void TApplication::RemoveForm(TForm* form) {
   std::erase(forms_, form);
   if (mainForm_ == form) mainForm_ = nullptr;
-  if (activeForm_ == form) activeForm_ = nullptr;
+  activation_.Forget(*form);
 }
 
 TForm* TApplication::FindForm(WindowHandle handle) const {
