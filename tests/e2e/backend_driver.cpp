@@ -83,13 +83,13 @@ int main() {
     desc.clientWidth = w;
     desc.clientHeight = h;
     desc.icon = &icon;
-    const tk::WindowHandle handle = backend->CreateWindow(desc);
+    const tk::WindowHandle handle = backend->NewWindow(desc);
     windows[handle] = {title, e2e::TestPattern(w, h)};
     return handle;
   };
   const tk::WindowHandle main = open(tk::WindowKind::Main, 0, "E2E Main", 160, 120);
   const tk::WindowHandle dialog = open(tk::WindowKind::Dialog, main, "E2E Dialog", 120, 80);
-  const tk::WindowHandle box = open(tk::WindowKind::MessageBox, main, "E2E Box", 100, 60);
+  const tk::WindowHandle box = open(tk::WindowKind::ModalBox, main, "E2E Box", 100, 60);
   backend->SetWindowEnabled(box, false);
   backend->MoveWindow(main, mainPlace);
   backend->MoveWindow(dialog, {400, 80});

@@ -78,7 +78,7 @@ TEST_F(ModalTest, DisablesExactlyTheVisibleEnabledFormsAndGivesThemAndTheActivat
       EXPECT_FALSE(disabledBefore->Enabled());
       EXPECT_TRUE(hidden->Enabled()) << "a hidden form is left alone";
       const HeadlessBackend::Window& window = app_.Backend().Get(box->Handle());
-      EXPECT_EQ(window.desc.kind, WindowKind::MessageBox);
+      EXPECT_EQ(window.desc.kind, WindowKind::ModalBox);
       EXPECT_EQ(window.desc.owner, dialog->Handle()) << "owned by the window that was active";
       EXPECT_TRUE(window.visible);
       EXPECT_EQ(app_.Backend().ActiveWindow(), box->Handle());

@@ -144,7 +144,7 @@ StateSet Accessible::States() const {
     states.Set(State::Visible, form->Visible());
     states.Set(State::Showing, form->Visible());
     states.Set(State::Active, form->Active());
-    states.Set(State::Modal, form->Kind() == WindowKind::MessageBox);
+    states.Set(State::Modal, form->Kind() == WindowKind::ModalBox);
     return states;
   }
   states.Set(State::Enabled, control_->EffectivelyEnabled());

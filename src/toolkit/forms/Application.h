@@ -16,6 +16,12 @@
 #include "toolkit/forms/TimerService.h"
 #include "toolkit/streaming/FormBinding.h"
 
+// TApplication::MessageBox is the program's name for the modal box, and windows.h makes MessageBox a
+// macro: windows.h stays inside the Win32 backend, whose files include no forms header.
+#ifdef MessageBox
+#error "windows.h was included before toolkit/forms/Application.h"
+#endif
+
 namespace tk {
 
 // Makes the box that MessageBox shows; the box sets its ModalResult when it is answered.

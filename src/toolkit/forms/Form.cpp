@@ -76,7 +76,7 @@ TForm::~TForm() {
 
 void TForm::ReadDescription(const FormBinding& binding) {
   const std::string resource = binding.ResourceName();
-  ResourceBytes bytes = FindResource(resource);
+  ResourceBytes bytes = FindEmbeddedResource(resource);
   ReadFormDescription(*this, *FindComponentClass("TForm"), binding, resource,
                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -226,7 +226,7 @@ WindowHandle TForm::Handle() {
 }
 
 WindowKind TForm::Kind() const {
-  if (modalBox_) return WindowKind::MessageBox;
+  if (modalBox_) return WindowKind::ModalBox;
   if (!Application || !Application->MainForm() || Application->MainForm() == this) return WindowKind::Main;
   return WindowKind::Dialog;
 }
@@ -239,7 +239,7 @@ void TForm::SetModalBoxOwner(WindowHandle owner) {
 void TForm::CreateHandle() {
   WindowDesc desc;
   desc.kind = Kind();
-  if (desc.kind == WindowKind::MessageBox)
+  if (desc.kind == WindowKind::ModalBox)
     desc.owner = modalOwner_;
   else if (desc.kind == WindowKind::Dialog)
     desc.owner = Application->MainForm()->Handle();
@@ -252,7 +252,7 @@ void TForm::CreateHandle() {
   desc.closeBox = borderStyle_ != bsNone && (borderIcons_ & biSystemMenu);
   desc.icon = icon_.IsEmpty() ? nullptr : &icon_;
   desc.color = WindowSystem().SystemColors().Resolve(Color());
-  handle_ = WindowSystem().CreateWindow(desc);
+  handle_ = WindowSystem().NewWindow(desc);
   if (!Enabled()) WindowSystem().SetWindowEnabled(handle_, false);
   dirty_.assign(1, ClientRect());
 }

@@ -42,7 +42,7 @@ class HeadlessBackend : public Backend {
 
   TSize ScreenSize() override { return scale_.Down(screen_); }
   Palette SystemColors() override { return colors_; }
-  WindowHandle CreateWindow(const WindowDesc& desc) override;
+  WindowHandle NewWindow(const WindowDesc& desc) override;
   void DestroyWindow(WindowHandle window) override;
   void ShowWindow(WindowHandle window) override;
   void HideWindow(WindowHandle window) override;

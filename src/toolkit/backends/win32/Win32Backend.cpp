@@ -6,8 +6,6 @@
 #endif
 #include <windows.h>
 #include <windowsx.h>
-// windows.h names its A and W functions through macros that would rename the backend's own methods.
-#undef CreateWindow
 
 #include <algorithm>
 #include <chrono>
@@ -128,7 +126,7 @@ class Win32Backend final : public Backend {
 
   Palette SystemColors() override { return colors_; }
 
-  WindowHandle CreateWindow(const WindowDesc& desc) override {
+  WindowHandle NewWindow(const WindowDesc& desc) override {
     const win32::WindowStyle style = win32::StyleFor(desc);
     HWND owner = desc.owner ? Find(desc.owner).hwnd : nullptr;
     const WindowHandle handle = ++lastHandle_;
@@ -406,7 +404,7 @@ class Win32Backend final : public Backend {
 
   Window& Find(WindowHandle handle) {
     const auto it = windows_.find(handle);
-    if (it == windows_.end()) throw Exception("No window with handle " + std::to_string(handle));
+    if (it == windows_.end()) throw EBackendFailure("Win32: no window " + std::to_string(handle));
     return it->second;
   }
 

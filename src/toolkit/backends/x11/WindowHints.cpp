@@ -149,7 +149,7 @@ void WindowHints::SetStates(WindowKind kind) {
     states.push_back(atom[Atom::_NET_WM_STATE_SKIP_TASKBAR]);
     states.push_back(atom[Atom::_NET_WM_STATE_SKIP_PAGER]);
   }
-  if (kind == WindowKind::MessageBox) states.push_back(atom[Atom::_NET_WM_STATE_MODAL]);
+  if (kind == WindowKind::ModalBox) states.push_back(atom[Atom::_NET_WM_STATE_MODAL]);
   SetCardinals(atom[Atom::_NET_WM_STATE], XCB_ATOM_ATOM, states.data(), states.size());
 }
 
