@@ -24,7 +24,8 @@ std::optional<Number> ParseNumber(std::string_view text) {
   if constexpr (std::is_floating_point_v<Number>) {
     // Not every C++ library has from_chars for floating point (Emscripten's has not); strtod reads
     // what it reads in the "C" locale the program keeps, less the signs and hex forms it adds.
-    if (text.empty() || text.front() == '+' || text.find_first_of("xX") != std::string_view::npos) return std::nullopt;
+    if (text.empty() || text.front() == '+' || text.find_first_of("xX") != std::string_view::npos)
+      return std::nullopt;
     const std::string copy(text);
     char* end = nullptr;
     const Number value = static_cast<Number>(std::strtod(copy.c_str(), &end));

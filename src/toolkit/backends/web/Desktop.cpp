@@ -31,7 +31,8 @@ void Desktop::Resize(TSize size) {
 }
 
 Desktop::Window* Desktop::Find(WindowHandle window) {
-  auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.handle == window; });
+  auto it =
+      std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.handle == window; });
   return it == windows_.end() ? nullptr : &*it;
 }
 
@@ -50,8 +51,8 @@ TRect Desktop::OuterRect(const Window& w) const {
 }
 
 TRect Desktop::ClientRect(const Window& w) const {
-  return TRect::FromSize(w.position.x + kFrameExtents.left, w.position.y + kFrameExtents.top, w.desc.clientWidth,
-                         w.desc.clientHeight);
+  return TRect::FromSize(w.position.x + kFrameExtents.left, w.position.y + kFrameExtents.top,
+                         w.desc.clientWidth, w.desc.clientHeight);
 }
 
 WindowHandle Desktop::Create(const WindowDesc& desc) {
@@ -66,8 +67,7 @@ WindowHandle Desktop::Create(const WindowDesc& desc) {
 }
 
 void Desktop::Destroy(WindowHandle window) {
-  const Window* w = Find(window);
-  if (!w) return;
+  const Window* w = &At(window);
   if (w->visible) Damage(OuterRect(*w));
   if (active_ == window) active_ = 0;
   if (grabbed_ == window) grab_ = Grab::None;
@@ -136,7 +136,8 @@ void Desktop::Present(WindowHandle window, const Framebuffer& pixels, std::span<
 }
 
 void Desktop::Raise(WindowHandle window) {
-  auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.handle == window; });
+  auto it =
+      std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.handle == window; });
   if (it == windows_.end()) return;
   std::rotate(it, it + 1, windows_.end());
   if (windows_.back().visible) Damage(OuterRect(windows_.back()));
@@ -276,14 +277,18 @@ void Desktop::Pointer(const PointerInput& input) {
   if (!w->enabled) {
     // A disabled window takes no input; a click on it goes to the box that disabled it.
     if (Window* modal = ModalFor(*w)) {
-      Raise(modal->handle);
-      MoveActivation(modal->handle, true);
+      const WindowHandle handle = modal->handle;
+      Raise(handle);
+      MoveActivation(handle, true);
     }
     return;
   }
-  Raise(w->handle);
-  if (pageFocused_) MoveActivation(w->handle, true);
-  grabbed_ = w->handle;
+  // Raising reorders the windows: `w` is found again after it.
+  const WindowHandle handle = w->handle;
+  Raise(handle);
+  w = Find(handle);
+  if (pageFocused_) MoveActivation(handle, true);
+  grabbed_ = handle;
   switch (part) {
     case FramePart::Client:
       grab_ = Grab::Client;
@@ -312,7 +317,8 @@ void Desktop::Key(BackendEvent::Type type, std::uint16_t key, TShiftState shift)
   Window* w = Find(active_);
   if (!w || !w->visible || !w->enabled || !pageFocused_) return;
   if (key == vk::F4 && shift == ssAlt) {
-    if (type == BackendEvent::Type::KeyDown && w->desc.closeBox) Post(BackendEvent::Type::CloseRequest, active_);
+    if (type == BackendEvent::Type::KeyDown && w->desc.closeBox)
+      Post(BackendEvent::Type::CloseRequest, active_);
     return;
   }
   BackendEvent event;

@@ -16,12 +16,27 @@ std::uint16_t LetterOrDigit(char c) {
 }
 
 constexpr std::array<std::pair<std::string_view, std::uint16_t>, 21> kNamedCodes{{
-    {"Backspace", vk::Back},    {"Tab", vk::Tab},          {"Enter", vk::Return},    {"NumpadEnter", vk::Return},
-    {"ShiftLeft", vk::Shift},   {"ShiftRight", vk::Shift}, {"ControlLeft", vk::Control},
-    {"ControlRight", vk::Control}, {"AltLeft", vk::Menu},  {"AltRight", vk::Menu},   {"Escape", vk::Escape},
-    {"Space", vk::Space},       {"PageUp", vk::Prior},     {"PageDown", vk::Next},   {"End", vk::End},
-    {"Home", vk::Home},         {"ArrowLeft", vk::Left},   {"ArrowUp", vk::Up},      {"ArrowRight", vk::Right},
-    {"ArrowDown", vk::Down},    {"F4", vk::F4},
+    {"Backspace", vk::Back},
+    {"Tab", vk::Tab},
+    {"Enter", vk::Return},
+    {"NumpadEnter", vk::Return},
+    {"ShiftLeft", vk::Shift},
+    {"ShiftRight", vk::Shift},
+    {"ControlLeft", vk::Control},
+    {"ControlRight", vk::Control},
+    {"AltLeft", vk::Menu},
+    {"AltRight", vk::Menu},
+    {"Escape", vk::Escape},
+    {"Space", vk::Space},
+    {"PageUp", vk::Prior},
+    {"PageDown", vk::Next},
+    {"End", vk::End},
+    {"Home", vk::Home},
+    {"ArrowLeft", vk::Left},
+    {"ArrowUp", vk::Up},
+    {"ArrowRight", vk::Right},
+    {"ArrowDown", vk::Down},
+    {"F4", vk::F4},
 }};
 
 }  // namespace

@@ -96,8 +96,8 @@ const char* KindName(WindowKind kind) {
       return "main";
     case WindowKind::Dialog:
       return "dialog";
-    case WindowKind::MessageBox:
-      return "messagebox";
+    case WindowKind::ModalBox:
+      return "modalbox";
   }
   return "";
 }
@@ -119,7 +119,8 @@ void WebBackend::FitPage() {
 }
 
 TimePoint WebBackend::Now() {
-  return std::chrono::duration_cast<TimePoint>(std::chrono::duration<double, std::milli>(emscripten_get_now()));
+  return std::chrono::duration_cast<TimePoint>(
+      std::chrono::duration<double, std::milli>(emscripten_get_now()));
 }
 
 void WebBackend::TakeInput() {
@@ -187,12 +188,14 @@ void WebBackend::PublishWindows() {
     if (json.size() > 1) json += ',';
     json += "{\"handle\":" + std::to_string(w.handle) + ",\"title\":";
     AppendJsonString(json, w.title);
-    json += std::string(",\"kind\":\"") + KindName(w.kind) + "\",\"visible\":" + (w.visible ? "true" : "false") +
-            ",\"enabled\":" + (w.enabled ? "true" : "false") +
-            ",\"active\":" + (w.handle == desktop_.ActiveWindow() && desktop_.PageFocused() ? "true" : "false") +
-            ",\"x\":" + std::to_string(w.client.left * scale_) + ",\"y\":" + std::to_string(w.client.top * scale_) +
-            ",\"width\":" + std::to_string(w.client.Width() * scale_) +
-            ",\"height\":" + std::to_string(w.client.Height() * scale_) + "}";
+    json +=
+        std::string(",\"kind\":\"") + KindName(w.kind) + "\",\"visible\":" + (w.visible ? "true" : "false") +
+        ",\"enabled\":" + (w.enabled ? "true" : "false") +
+        ",\"active\":" + (w.handle == desktop_.ActiveWindow() && desktop_.PageFocused() ? "true" : "false") +
+        ",\"x\":" + std::to_string(w.client.left * scale_) +
+        ",\"y\":" + std::to_string(w.client.top * scale_) +
+        ",\"width\":" + std::to_string(w.client.Width() * scale_) +
+        ",\"height\":" + std::to_string(w.client.Height() * scale_) + "}";
   }
   json += "]";
   if (json == published_) return;

@@ -20,13 +20,15 @@ class WebBackend : public Backend {
 
   TSize ScreenSize() override { return desktop_.Size(); }
   Palette SystemColors() override { return desktop_.Colors(); }
-  WindowHandle CreateWindow(const WindowDesc& desc) override { return desktop_.Create(desc); }
+  WindowHandle NewWindow(const WindowDesc& desc) override { return desktop_.Create(desc); }
   void DestroyWindow(WindowHandle window) override { desktop_.Destroy(window); }
   void ShowWindow(WindowHandle window) override { desktop_.Show(window); }
   void HideWindow(WindowHandle window) override { desktop_.Hide(window); }
   void ActivateWindow(WindowHandle window) override { desktop_.Activate(window); }
   void SetWindowEnabled(WindowHandle window, bool enabled) override { desktop_.SetEnabled(window, enabled); }
-  void SetWindowTitle(WindowHandle window, const std::string& title) override { desktop_.SetTitle(window, title); }
+  void SetWindowTitle(WindowHandle window, const std::string& title) override {
+    desktop_.SetTitle(window, title);
+  }
   void MoveWindow(WindowHandle window, TPoint outerTopLeft) override { desktop_.Move(window, outerTopLeft); }
   TPoint WindowPosition(WindowHandle window) override { return desktop_.Position(window); }
   FrameExtents WindowFrame(WindowHandle) override { return kFrameExtents; }
@@ -42,7 +44,9 @@ class WebBackend : public Backend {
   void Flush();
   // A screen reader asked for an object's action: `target` and `action` as the accessibility mirror
   // numbered them.
-  void SetActionHandler(std::function<void(int target, int action)> handler) { actions_ = std::move(handler); }
+  void SetActionHandler(std::function<void(int target, int action)> handler) {
+    actions_ = std::move(handler);
+  }
 
  private:
   void TakeInput();

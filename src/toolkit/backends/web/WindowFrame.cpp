@@ -115,12 +115,14 @@ void PaintFrame(TCanvas& canvas, TPoint origin, const WindowDesc& desc, const Fr
     textLeft = caption.left + 1 + kIconSize + 2;
   }
   int textRight = CaptionBoxRect(outer, FramePart::CloseBox).left - 2;
-  if (HasBox(desc, FramePart::MinimizeBox)) textRight = CaptionBoxRect(outer, FramePart::MinimizeBox).left - 2;
+  if (HasBox(desc, FramePart::MinimizeBox))
+    textRight = CaptionBoxRect(outer, FramePart::MinimizeBox).left - 2;
   {
     CanvasStateGuard text(canvas);
     canvas.IntersectClipRect({textLeft, caption.top, textRight, caption.bottom});
     const int top = caption.top + (kCaptionHeight - CaptionFont().LineHeight()) / 2;
-    canvas.TextOut(textLeft, top, desc.title, CaptionFont(), look.active ? clCaptionText : clInactiveCaptionText);
+    canvas.TextOut(textLeft, top, desc.title, CaptionFont(),
+                   look.active ? clCaptionText : clInactiveCaptionText);
   }
 
   const TRect close = CaptionBoxRect(outer, FramePart::CloseBox);
