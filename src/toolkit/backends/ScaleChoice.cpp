@@ -25,12 +25,6 @@ std::optional<Number> ParseNumber(std::string_view text) {
   return value;
 }
 
-std::optional<double> PositiveNumber(std::string_view text) {
-  const auto value = ParseNumber<double>(text);
-  if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
-  return value;
-}
-
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);
   if (!value) return std::nullopt;
@@ -59,57 +53,14 @@ std::optional<int> ScaleOverride(std::string_view text) {
   return static_cast<int>(*value);
 }
 
-std::optional<double> XftDpi(std::string_view resources) {
-  // Tighter names win, as the resource manager matches them; among equals the last line.
-  constexpr std::string_view kNames[] = {"Xft.dpi", "Xft*dpi", "*.dpi", "*dpi"};
-  std::optional<double> found;
-  std::size_t foundRank = std::size(kNames);
-  while (!resources.empty()) {
-    const auto end = resources.find('\n');
-    const std::string_view line = resources.substr(0, end);
-    resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view name = Trim(line.substr(0, colon));
-    for (std::size_t rank = 0; rank < std::size(kNames) && rank <= foundRank; ++rank) {
-      if (name != kNames[rank]) continue;
-      if (const auto dpi = PositiveNumber(line.substr(colon + 1))) {
-        found = dpi;
-        foundRank = rank;
-      }
-      break;
-    }
-  }
-  return found;
-}
-
-int ChooseX11Scale(const X11ScaleSettings& settings) {
-  if (settings.override)
-    if (const auto scale = ScaleOverride(*settings.override)) return *scale;
-  if (settings.resources)
-    if (const auto dpi = XftDpi(*settings.resources)) return ScaleFromDpi(*dpi);
-  for (const auto& factor : {settings.gdkScale, settings.qtScaleFactor})
-    if (factor)
-      if (const auto ratio = PositiveNumber(*factor)) return ScaleFromRatio(*ratio);
-  return kMinScale;
-}
-
-int ChooseWin32Scale(const std::optional<std::string>& override, unsigned dpi) {
-  if (override)
-    if (const auto scale = ScaleOverride(*override)) return *scale;
-  return dpi == 0 ? kMinScale : ScaleFromDpi(dpi);
-}
-
-X11ScaleSettings X11ScaleSettingsFromEnvironment() {
-  X11ScaleSettings settings;
-  settings.override = ScaleOverrideFromEnvironment();
-  settings.gdkScale = Environment("GDK_SCALE");
-  settings.qtScaleFactor = Environment("QT_SCALE_FACTOR");
-  return settings;
-}
-
 std::optional<std::string> ScaleOverrideFromEnvironment() {
   return Environment("MORVELLO_SCALE");
+}
+
+std::optional<double> PositiveNumber(std::string_view text) {
+  const auto value = ParseNumber<double>(text);
+  if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
+  return value;
 }
 
 }  // namespace tk

@@ -1,11 +1,11 @@
 #include "toolkit/controls/Control.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <string>
 
 #include "toolkit/controls/ControlHost.h"
+#include "toolkit/core/AccessKey.h"
 #include "toolkit/core/Exception.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/streaming/ClassRegistry.h"
@@ -139,15 +139,7 @@ TPoint TControl::FormOrigin() const {
 }
 
 char TControl::AccessKey() const {
-  for (std::size_t i = 0; i + 1 < caption_.size(); ++i) {
-    if (caption_[i] != '&') continue;
-    if (caption_[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(caption_[i + 1])));
-  }
-  return 0;
+  return AccessKeyOf(caption_);
 }
 
 void TControl::Click() {
