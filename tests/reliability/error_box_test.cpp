@@ -60,14 +60,14 @@ TEST(FailingErrorBox, ItsOwnFailureOpensNoOtherBox) {
 // The error box on screen, or nullptr.
 TForm* OpenErrorBox() {
   for (TForm* f : Application->Forms())
-    if (f->Visible() && f->Kind() == WindowKind::MessageBox) return f;
+    if (f->Visible() && f->Kind() == WindowKind::ModalBox) return f;
   return nullptr;
 }
 
 int OpenErrorBoxes() {
   return static_cast<int>(
       std::count_if(Application->Forms().begin(), Application->Forms().end(),
-                    [](TForm* f) { return f->Visible() && f->Kind() == WindowKind::MessageBox; }));
+                    [](TForm* f) { return f->Visible() && f->Kind() == WindowKind::ModalBox; }));
 }
 
 TEST(ErrorBoxes, ATimerFailingEveryMillisecondShowsOneBoxAtATimeAndTheBoxStillAnswers) {
