@@ -108,6 +108,24 @@ TEST(DescriptionBounds, ANumberOutOfRangeNamesItsPropertyAndLine) {
   }
 }
 
+TEST(DescriptionBounds, ALabelSizedByItsCaptionBeyondTheRangeIsAnErrorAtItsLine) {
+  std::string words;
+  for (int i = 0; i < 3000; ++i)
+    words += "a ";
+  const std::string text =
+      "object F: TSizedForm\n  object Tall: TLabel\n    Width = 1\n    WordWrap = True\n    Caption = '" +
+      words + "'\n  end\nend\n";
+  TForm form(nullptr);
+  try {
+    ReadFormDescription(form, *FindComponentClass("TForm"), TSizedForm::Binding(), "SIZES", text);
+    ADD_FAILURE() << "read";
+  } catch (const EReadError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("SIZES(2): Tall: height ", 0), 0u) << message;
+    EXPECT_NE(message.find(" is out of range (0 to 32767)"), std::string::npos) << message;
+  }
+}
+
 TEST(FramebufferSize, ANegativeOrUnaddressableSizeIsAnErrorNotAWrappedProduct) {
   EXPECT_EQ(Framebuffer(0, 0).Pixels().size(), 0u);
   EXPECT_EQ(Framebuffer(3, 5).Pixels().size(), 15u);

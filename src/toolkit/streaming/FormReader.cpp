@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "toolkit/core/Exception.h"
@@ -59,6 +60,17 @@ class Reader : public ReadContext {
     Token rest = Next();
     if (rest.type != Token::Type::End)
       Fail(rest.line, "unexpected " + Describe(rest) + " after the last end");
+    rootLine_ = keyword.line;
+  }
+
+  // Runs every component's Loaded, then the root's. What Loaded applies comes from the description too
+  // (a label's size from its caption), so its failure is a read error at the component's line.
+  void LoadAll() {
+    for (TComponent* component : root_.Components()) {
+      const auto line = lines_.find(component);
+      Load(*component, line == lines_.end() ? rootLine_ : line->second);
+    }
+    Load(root_, rootLine_);
   }
 
  protected:
@@ -71,6 +83,14 @@ class Reader : public ReadContext {
   }
 
  private:
+  void Load(TComponent& component, int line) {
+    try {
+      component.Loaded();
+    } catch (const Exception& e) {
+      Fail(line, component.Name() + ": " + e.Message());
+    }
+  }
+
   [[noreturn]] void Fail(int line, const std::string& problem) const {
     throw EReadError(std::string(resource_) + "(" + std::to_string(line) + "): " + problem);
   }
@@ -155,6 +175,7 @@ class Reader : public ReadContext {
     }
     component->SetName(name.text);
     component->SetLoading();
+    lines_.emplace(component, name.line);
     if (!component->SetParentComponent(enclosing))
       Fail(name.line, enclosing.Name() + " cannot hold the control " + name.text);
     if (binding_.BindField(root_, name.text, component) == FormBinding::FieldResult::WrongType)
@@ -313,6 +334,8 @@ class Reader : public ReadContext {
   int line_ = 1;
   std::optional<Token> peeked_;
   std::unordered_set<std::string> names_;
+  std::unordered_map<const TComponent*, int> lines_;  // where each component's object begins
+  int rootLine_ = 1;
   int depth_ = 0;
 };
 
@@ -320,10 +343,9 @@ class Reader : public ReadContext {
 
 void ReadFormDescription(TComponent& root, const ComponentClass& rootClass, const FormBinding& binding,
                          std::string_view resource, std::string_view text) {
-  Reader(root, binding, resource, text).ReadRoot(rootClass);
-  for (TComponent* component : root.Components())
-    component->Loaded();
-  root.Loaded();
+  Reader reader(root, binding, resource, text);
+  reader.ReadRoot(rootClass);
+  reader.LoadAll();
 }
 
 }  // namespace tk
