@@ -54,12 +54,24 @@ void TApplication::FormCreated(TForm& form) {
 }
 
 void TApplication::Run() {
-  if (mainForm_) {
-    mainForm_->Show();
-    while (!terminated_)
-      HandleMessage();
-  }
+  Start();
+  while (!terminated_)
+    HandleMessage();
   ExitSteps();
+}
+
+void TApplication::Start() {
+  if (mainForm_)
+    mainForm_->Show();
+  else
+    Terminate();
+}
+
+std::optional<TimePoint> TApplication::Step() {
+  ProcessMessages();
+  if (terminated_) return std::nullopt;
+  if (idleHook_) idleHook_();
+  return timers_.NextDeadline();
 }
 
 void TApplication::ExitSteps() {
@@ -289,29 +301,34 @@ TForm* TApplication::FindForm(WindowHandle handle) const {
   return nullptr;
 }
 
+int ReportFatalError(TApplication& application, const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) {
+    // The box would need memory too; the message alone says what happened.
+    application.PrintError("out of memory");
+    return 1;
+  }
+  application.PrintError(error.what());
+  if (dynamic_cast<const EBackendFailure*>(&error)) {
+    application.WindowSystem().ReportFailure(application.Title(), error.what());
+  } else {
+    try {
+      application.HandleException(error);
+    } catch (const std::exception&) {
+      // Our own box could not be shown; the system's may.
+      application.WindowSystem().ReportFailure(application.Title(), ErrorBoxText(error.what()));
+    }
+  }
+  return 1;
+}
+
 int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> program,
                    std::string_view programPath) {
   int exitCode = 0;
   TApplication application(std::move(backend), ProgramTitle(programPath));
   try {
     program();
-  } catch (const std::bad_alloc&) {
-    // The box would need memory too; the message alone says what happened.
-    exitCode = 1;
-    application.PrintError("out of memory");
   } catch (const std::exception& e) {
-    exitCode = 1;
-    application.PrintError(e.what());
-    if (dynamic_cast<const EBackendFailure*>(&e)) {
-      application.WindowSystem().ReportFailure(application.Title(), e.what());
-    } else {
-      try {
-        application.HandleException(e);
-      } catch (const std::exception&) {
-        // Our own box could not be shown; the system's may.
-        application.WindowSystem().ReportFailure(application.Title(), ErrorBoxText(e.what()));
-      }
-    }
+    exitCode = ReportFatalError(application, e);
   }
   return exitCode;
 }
