@@ -21,6 +21,8 @@ const char* TypeName(BackendEvent::Type type) {
       return "MouseUp";
     case BackendEvent::Type::MouseMove:
       return "MouseMove";
+    case BackendEvent::Type::MouseWheel:
+      return "MouseWheel";
     case BackendEvent::Type::KeyDown:
       return "KeyDown";
     case BackendEvent::Type::KeyUp:
@@ -104,7 +106,9 @@ int main() {
     const Window& window = windows[event->window];
     std::cout << TypeName(event->type) << " '" << window.title << "' x=" << event->x << " y=" << event->y
               << " button=" << static_cast<int>(event->button) << " key=" << event->key
-              << " shift=" << static_cast<int>(event->shift) << std::endl;
+              << " shift=" << static_cast<int>(event->shift);
+    if (event->type == BackendEvent::Type::MouseWheel) std::cout << " wheel=" << event->wheel;
+    std::cout << std::endl;
     switch (event->type) {
       case BackendEvent::Type::Expose: {
         const tk::TRect all = window.pixels.Bounds();

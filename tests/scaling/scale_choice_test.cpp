@@ -71,14 +71,4 @@ TEST(ScaleChoice, TheOverrideIsAWholeNumberKeptWithinOneToFour) {
     EXPECT_EQ(ScaleOverride(c.text), c.scale) << "MORVELLO_SCALE='" << c.text << "'";
 }
 
-TEST(ScaleChoice, Win32TakesTheOverrideThenTheWindowsDpi) {
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 96), 1);
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 144), 1);
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 192), 2);
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 288), 3);
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 0), 1) << "no DPI known";
-  EXPECT_EQ(ChooseWin32Scale("3", 96), 3);
-  EXPECT_EQ(ChooseWin32Scale("x", 192), 2);
-}
-
 }  // namespace

@@ -22,7 +22,7 @@ using WindowHandle = std::uint32_t;  // 0 is no window
 enum class WindowKind : std::uint8_t {
   Main,      // stands for the program on the taskbar
   Dialog,    // owned by another window; no taskbar entry
-  ModalBox,  // a modal box owned by another window; no taskbar entry
+  ModalBox,  // a modal box owned by another window, no taskbar entry; with no owner, an entry of its own
 };
 
 struct WindowDesc {
@@ -53,6 +53,7 @@ struct BackendEvent {
     MouseDown,
     MouseUp,
     MouseMove,
+    MouseWheel,  // `wheel` notches at `x`, `y`
     KeyDown,
     KeyUp,
     CloseRequest,  // close box, Alt+F4, the taskbar's Close
@@ -69,6 +70,7 @@ struct BackendEvent {
   int x = 0;  // client coordinates for mouse events
   int y = 0;
   TMouseButton button = TMouseButton::mbLeft;
+  int wheel = 0;          // notches: positive away from the user, as Windows counts them
   std::uint16_t key = 0;  // a vk code
   TShiftState shift = 0;
   TRect area;

@@ -53,12 +53,6 @@ std::optional<int> ScaleOverride(std::string_view text) {
   return static_cast<int>(*value);
 }
 
-int ChooseWin32Scale(const std::optional<std::string>& override, unsigned dpi) {
-  if (override)
-    if (const auto scale = ScaleOverride(*override)) return *scale;
-  return dpi == 0 ? kMinScale : ScaleFromDpi(dpi);
-}
-
 std::optional<std::string> ScaleOverrideFromEnvironment() {
   return Environment("MORVELLO_SCALE");
 }

@@ -57,7 +57,7 @@ void TApplication::Run() {
 }
 
 void TApplication::ExitSteps() {
-  activeForm_ = nullptr;
+  activation_.Clear();
   for (TForm* form : forms_)
     if (form->Visible()) form->Hide();
   DestroyComponents();
@@ -160,6 +160,9 @@ void TApplication::Dispatch(const BackendEvent& event) {
       case Type::MouseMove:
         form->DispatchMouseMove(event.shift, event.x, event.y);
         break;
+      case Type::MouseWheel:
+        form->DispatchMouseWheel(event.wheel, event.shift, event.x, event.y);
+        break;
       case Type::KeyDown:
         form->DispatchKeyDown(event.key, event.shift);
         break;
@@ -212,7 +215,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 TModalResult TApplication::RunModal(TForm& box) {
-  TForm* previous = activeForm_;
+  TForm* previous = activation_.Active();
   std::vector<TForm*> disabled;
   for (TForm* form : forms_)
     if (form != &box && form->Visible() && form->Enabled()) disabled.push_back(form);
@@ -227,17 +230,16 @@ TModalResult TApplication::RunModal(TForm& box) {
       box.Hide();
       for (TForm* form : disabled)
         if (std::find(app.forms_.begin(), app.forms_.end(), form) != app.forms_.end()) form->SetEnabled(true);
-      if (previous && previous->Visible() &&
-          std::find(app.forms_.begin(), app.forms_.end(), previous) != app.forms_.end())
-        previous->Activate();
+      app.activation_.Restore(previous);
     }
   } restore{*this, box, previous, disabled};
 
   for (TForm* form : disabled)
     form->SetEnabled(false);
   if (!box.HandleAllocated()) {
+    // A box over no visible window, as a start-up error is, stands on its own on the taskbar.
     TForm* owner = previous ? previous : mainForm_;
-    box.SetModalBoxOwner(owner && owner->HandleAllocated() ? owner->Handle() : 0);
+    box.SetModalBoxOwner(owner && owner->Visible() ? owner->Handle() : 0);
   }
   box.SetModalResult(mrNone);
   box.Show();
@@ -277,7 +279,7 @@ void TApplication::AddForm(TForm* form) {
 void TApplication::RemoveForm(TForm* form) {
   std::erase(forms_, form);
   if (mainForm_ == form) mainForm_ = nullptr;
-  if (activeForm_ == form) activeForm_ = nullptr;
+  activation_.Forget(*form);
 }
 
 TForm* TApplication::FindForm(WindowHandle handle) const {

@@ -12,6 +12,7 @@
 
 #include "toolkit/backends/Backend.h"
 #include "toolkit/core/Component.h"
+#include "toolkit/forms/Activation.h"
 #include "toolkit/forms/Form.h"
 #include "toolkit/forms/TimerService.h"
 #include "toolkit/streaming/FormBinding.h"
@@ -78,14 +79,14 @@ class TApplication : public TComponent {
   // messages changed. Never wakes the loop by itself.
   void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
-  TForm* ActiveForm() const { return activeForm_; }
+  TForm* ActiveForm() const { return activation_.Active(); }
+  Activation& FormActivation() { return activation_; }
   // Every form that exists, in creation order.
   const std::vector<TForm*>& Forms() const { return forms_; }
 
   // Bookkeeping for TForm.
   void AddForm(TForm* form);
   void RemoveForm(TForm* form);
-  void SetActiveForm(TForm* form) { activeForm_ = form; }
   TForm* FindForm(WindowHandle handle) const;
 
  private:
@@ -112,8 +113,8 @@ class TApplication : public TComponent {
   TimerService timers_;
   std::string title_;
   TForm* mainForm_ = nullptr;
-  TForm* activeForm_ = nullptr;
   std::vector<TForm*> forms_;
+  Activation activation_{*backend_, forms_};
   bool terminated_ = false;
   std::deque<BackendEvent> pending_;
   MessageFormFactory messageFormFactory_;

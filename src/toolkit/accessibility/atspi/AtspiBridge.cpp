@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "toolkit/accessibility/atspi/AtspiInterfaces.h"
 #include "toolkit/accessibility/atspi/AtspiNames.h"
 #include "toolkit/forms/Application.h"
 

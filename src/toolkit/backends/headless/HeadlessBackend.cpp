@@ -177,6 +177,16 @@ void HeadlessBackend::MouseMove(WindowHandle window, int x, int y, TShiftState s
   PostMouse(BackendEvent::Type::MouseMove, window, x, y, TMouseButton::mbLeft, shift);
 }
 
+void HeadlessBackend::MouseWheel(WindowHandle window, int x, int y, int notches, TShiftState shift) {
+  BackendEvent event = Event(BackendEvent::Type::MouseWheel, window);
+  const TPoint p = ScaleOf(window).Down(TPoint{x, y});
+  event.x = p.x;
+  event.y = p.y;
+  event.wheel = notches;
+  event.shift = shift;
+  Post(event);
+}
+
 void HeadlessBackend::Click(WindowHandle window, int x, int y) {
   MouseDown(window, x, y);
   MouseUp(window, x, y);

@@ -41,6 +41,10 @@ std::optional<TMouseButton> MouseButton(xcb_button_t button) {
   }
 }
 
+// The vertical wheel comes as presses of buttons 4 (away from the user) and 5, one a notch.
+constexpr xcb_button_t kWheelAway = 4;
+constexpr xcb_button_t kWheelToward = 5;
+
 }  // namespace
 
 EventTranslator::EventTranslator(const Connection& connection, Keyboard& keyboard, const ScaleMap& scale,
@@ -50,7 +54,8 @@ EventTranslator::EventTranslator(const Connection& connection, Keyboard& keyboar
       scale_(scale),
       windows_(windows),
       events_(events),
-      windowManager_(windowManager) {
+      windowManager_(windowManager),
+      screenPixels_{connection.Screen().width_in_pixels, connection.Screen().height_in_pixels} {
   if (connection_.HasShm())
     shmCompletion_ = xcb_get_extension_data(connection_.Get(), &xcb_shm_id)->first_event + XCB_SHM_COMPLETION;
 }
@@ -69,7 +74,8 @@ void EventTranslator::Translate(const xcb_generic_event_t& raw) {
   if (keyboard_.HandleEvent(raw)) return;
   if (shmCompletion_ && type == shmCompletion_) {
     const auto& e = reinterpret_cast<const xcb_shm_completion_event_t&>(raw);
-    if (const auto it = windows_.find(e.drawable); it != windows_.end()) it->second.presenter->ShmCompleted();
+    if (const auto it = windows_.find(e.drawable); it != windows_.end() && it->second.presenter)
+      it->second.presenter->ShmCompleted();
     return;
   }
   switch (type) {
@@ -112,6 +118,9 @@ void EventTranslator::Translate(const xcb_generic_event_t& raw) {
       TranslateConfigure(reinterpret_cast<const xcb_configure_notify_event_t&>(raw),
                          (raw.response_type & kSentEvent) != 0);
       break;
+    case XCB_DESTROY_NOTIFY:
+      windowManager_.HandleDestroy(reinterpret_cast<const xcb_destroy_notify_event_t&>(raw).window);
+      break;
     case XCB_MAP_NOTIFY:
       TranslateMap(reinterpret_cast<const xcb_map_notify_event_t&>(raw));
       break;
@@ -127,15 +136,22 @@ void EventTranslator::Translate(const xcb_generic_event_t& raw) {
 
 void EventTranslator::TranslateButton(std::uint8_t type, const xcb_button_press_event_t& e) {
   windowManager_.NoteUserTime(e.time);
+  if (!FindInput(e.event)) return;
+  const bool wheel = e.detail == kWheelAway || e.detail == kWheelToward;
   const auto button = MouseButton(e.detail);
-  if (!button || !FindInput(e.event)) return;
-  BackendEvent& event = events_.Push(
-      type == XCB_BUTTON_PRESS ? BackendEvent::Type::MouseDown : BackendEvent::Type::MouseUp, e.event);
+  if (wheel ? type != XCB_BUTTON_PRESS : !button) return;
+  const BackendEvent::Type kind = wheel                      ? BackendEvent::Type::MouseWheel
+                                  : type == XCB_BUTTON_PRESS ? BackendEvent::Type::MouseDown
+                                                             : BackendEvent::Type::MouseUp;
+  BackendEvent& event = events_.Push(kind, e.event);
   const TPoint at = ClientPoint(e.event_x, e.event_y);
   event.x = at.x;
   event.y = at.y;
-  event.button = *button;
   event.shift = ShiftState(e.state);
+  if (wheel)
+    event.wheel = e.detail == kWheelAway ? 1 : -1;
+  else
+    event.button = *button;
 }
 
 void EventTranslator::TranslateKey(std::uint8_t type, const xcb_key_press_event_t& e) {
@@ -170,6 +186,10 @@ void EventTranslator::TranslateFocus(std::uint8_t type, const xcb_focus_in_event
 }
 
 void EventTranslator::TranslateConfigure(const xcb_configure_notify_event_t& e, bool fromWindowManager) {
+  if (e.window == connection_.Root()) {
+    screenPixels_ = {e.width, e.height};
+    return;
+  }
   const auto it = windows_.find(e.window);
   if (it == windows_.end() || !it->second.mapped) return;
   WindowState& w = it->second;
