@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <type_traits>
 
 namespace tk {
 
@@ -19,10 +21,22 @@ std::string_view Trim(std::string_view text) {
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
   text = Trim(text);
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  if constexpr (std::is_floating_point_v<Number>) {
+    // Not every C++ library has from_chars for floating point (Emscripten's has not); strtod reads
+    // what it reads in the "C" locale the program keeps, less the signs and hex forms it adds.
+    if (text.empty() || text.front() == '+' || text.find_first_of("xX") != std::string_view::npos)
+      return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    const Number value = static_cast<Number>(std::strtod(copy.c_str(), &end));
+    if (end != copy.c_str() + copy.size()) return std::nullopt;
+    return value;
+  } else {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+  }
 }
 
 std::optional<std::string> Environment(const char* name) {

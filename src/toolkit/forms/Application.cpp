@@ -48,12 +48,24 @@ void TApplication::FormCreated(TForm& form) {
 }
 
 void TApplication::Run() {
-  if (mainForm_) {
-    mainForm_->Show();
-    while (!terminated_)
-      HandleMessage();
-  }
+  Start();
+  while (!terminated_)
+    HandleMessage();
   ExitSteps();
+}
+
+void TApplication::Start() {
+  if (mainForm_)
+    mainForm_->Show();
+  else
+    Terminate();
+}
+
+std::optional<TimePoint> TApplication::Step() {
+  ProcessMessages();
+  if (terminated_) return std::nullopt;
+  if (idleHook_) idleHook_();
+  return timers_.NextDeadline();
 }
 
 void TApplication::ExitSteps() {
@@ -289,6 +301,21 @@ TForm* TApplication::FindForm(WindowHandle handle) const {
   return nullptr;
 }
 
+int ReportFatalError(TApplication& application, const std::exception& error) {
+  std::fprintf(stderr, "%s\n", error.what());
+  if (dynamic_cast<const EBackendFailure*>(&error)) {
+    application.WindowSystem().ReportFailure(application.Title(), error.what());
+  } else {
+    try {
+      application.HandleException(error);
+    } catch (const std::exception&) {
+      // Our own box could not be shown; the system's may.
+      application.WindowSystem().ReportFailure(application.Title(), ErrorBoxText(error.what()));
+    }
+  }
+  return 1;
+}
+
 int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> program,
                    std::string_view programPath) {
   int exitCode = 0;
@@ -296,18 +323,7 @@ int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> progr
   try {
     program();
   } catch (const std::exception& e) {
-    exitCode = 1;
-    std::fprintf(stderr, "%s\n", e.what());
-    if (dynamic_cast<const EBackendFailure*>(&e)) {
-      application.WindowSystem().ReportFailure(application.Title(), e.what());
-    } else {
-      try {
-        application.HandleException(e);
-      } catch (const std::exception&) {
-        // Our own box could not be shown; the system's may.
-        application.WindowSystem().ReportFailure(application.Title(), ErrorBoxText(e.what()));
-      }
-    }
+    exitCode = ReportFatalError(application, e);
   }
   return exitCode;
 }

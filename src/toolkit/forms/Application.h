@@ -56,6 +56,13 @@ class TApplication : public TComponent {
   // the last created first.
   void Run();
   bool Terminated() const { return terminated_; }
+  // For a loop that the host owns (a browser page's) instead of Run: Start shows the main form (or
+  // terminates without one); each Step dispatches what is due without waiting and returns the next
+  // deadline for the host's timer (nothing: wait for input); once Terminated, Finish does what Run
+  // does after its loop. A modal box opened by a handler still loops inside that Step.
+  void Start();
+  std::optional<TimePoint> Step();
+  void Finish() { ExitSteps(); }
   // Ends the loop: nothing is dispatched after the handler that called it returns.
   void Terminate() { terminated_ = true; }
 
@@ -128,6 +135,10 @@ extern std::function<void()> InitProc;
 
 // The error box's text for an error message.
 std::string ErrorBoxText(const std::string& message);
+
+// What RunApplication does with an error that escapes the program: its message on stderr and in the
+// error box (the system's box where ours cannot show). Returns the exit code, 1.
+int ReportFatalError(TApplication& application, const std::exception& error);
 
 // Makes the application over `backend`, runs `program` (Initialize, SetTitle, CreateForm, ..., Run),
 // and takes everything down. An error that escapes `program` ends it with exit code 1, its message on
