@@ -77,6 +77,12 @@ class Session:
             time.sleep(0.05)
         raise AssertionError("timed out waiting for " + what)
 
+    def activate_program(self):
+        """Activates the program's main window, as a click on it would."""
+        found = subprocess.run(["xdotool", "search", "--pid", str(self.program.pid), "--name", "^Morvello$"],
+                               env=self.env, capture_output=True, text=True, check=True)
+        subprocess.run(["xdotool", "windowactivate", "--sync", found.stdout.split()[0]], env=self.env, check=True)
+
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=self.env, check=True)
 
@@ -190,18 +196,18 @@ class Events:
 MAIN_WINDOW = [
     "frame 'Morvello' active enabled sensitive showing visible",
     "  panel '' enabled sensitive showing visible",
-    "    image 'BUBBLES' enabled sensitive showing visible",
+    "    image 'Bubbles' enabled sensitive showing visible",
     "  push button 'Stretch more' enabled focusable sensitive showing visible",
     "  push button 'Stretch less' enabled focusable sensitive showing visible",
     "  push button 'Close Morvello' enabled focusable sensitive showing visible",
     "  combo box 'Bubbles' collapsed enabled expandable focusable focused sensitive showing visible",
     "    list '' enabled sensitive",
-    "      list item 'Bubbles' enabled selectable selected sensitive showing visible",
+    "      list item 'Bubbles' enabled selectable selected sensitive",
     "      list item 'Carved Stone' enabled selectable sensitive",
     "      list item 'Circles' enabled selectable sensitive",
-    "  image 'BUBBLES' enabled sensitive",
-    "  image 'STONE' enabled sensitive",
-    "  image 'CIRCLES' enabled sensitive",
+    "  image 'Bubbles' enabled sensitive",
+    "  image 'Carved Stone' enabled sensitive",
+    "  image 'Circles' enabled sensitive",
     "  label 'Select bitmap to stretch:' enabled sensitive showing visible",
     "  push button 'Max. stretch' enabled focusable sensitive showing visible",
     "  push button 'Min. stretch' enabled focusable sensitive showing visible",
@@ -211,7 +217,7 @@ MAIN_WINDOW = [
 ABOUT_BOX_HIDDEN = [
     "dialog 'About Morvello' enabled sensitive",
     "  panel '' enabled visible",
-    "    image 'MAINICON' enabled visible",
+    "    image 'Program icon' enabled visible",
     "    label 'Morvello' enabled visible",
     "    label 'Version 1.0 Final' enabled visible",
     "    label 'Written by the Morvello developers as a small study of stretch.' enabled visible",
@@ -239,6 +245,12 @@ class ScreenReaderView(unittest.TestCase):
             raise AssertionError("no application 'Morvello' on the accessibility bus")
         cls.main = cls.app[0]
         cls.about = cls.app[1]
+        # Another program may have had the focus a moment ago (Cost starts one): the window manager gives
+        # it back, or the user would click the window.
+        if not pump(lambda: cls.main.getState().contains(pyatspi.STATE_ACTIVE), timeout=3):
+            SESSION.activate_program()
+            if not pump(lambda: cls.main.getState().contains(pyatspi.STATE_ACTIVE)):
+                raise AssertionError("the main window never became active")
 
     def button(self, window, name):
         found = find(window, "push button", name)
@@ -364,9 +376,9 @@ class ScreenReaderView(unittest.TestCase):
             self.assertEqual(selection.nSelectedChildren, 1)
             self.assertEqual(selection.getSelectedChild(0).name, "Bubbles")
             self.assertTrue(selection.selectChild(2))
-            self.assertTrue(pump(lambda: self.image().name == "CIRCLES"), str(events.seen))
+            self.assertTrue(pump(lambda: self.image().name == "Circles"), str(events.seen))
             self.assertTrue(selection.isChildSelected(2))
-            self.assertIn(("object:property-change:accessible-name", "image", "CIRCLES", 0), events.seen)
+            self.assertIn(("object:property-change:accessible-name", "image", "Circles", 0), events.seen)
             self.assertEqual(extents(self.image())[2:], (149, 149))
         finally:
             events.close()
