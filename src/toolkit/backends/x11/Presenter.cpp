@@ -30,10 +30,8 @@ Presenter::Presenter(const Connection& connection, xcb_window_t window, const Pi
 Presenter::~Presenter() {
   xcb_connection_t* c = connection_.Get();
   if (shmId_ >= 0) ShmAccepted();  // never presented: a segment the server refused is not detached
-  if (shmSegment_) {
-    xcb_shm_detach(c, shmSegment_);
-    shmdt(shmMemory_);
-  }
+  if (shmSegment_) xcb_shm_detach(c, shmSegment_);
+  if (shmMemory_) shmdt(shmMemory_);
   xcb_free_gc(c, gc_);
 }
 
@@ -63,11 +61,20 @@ bool Presenter::ShmAccepted() {
   shmId_ = -1;
   if (error) {
     std::free(error);
-    shmdt(shmMemory_);
-    shmMemory_ = nullptr;
+    // Memory lent to the toolkit stays, and is presented by plain PutImage.
+    if (!lent_) {
+      shmdt(shmMemory_);
+      shmMemory_ = nullptr;
+    }
     shmSegment_ = 0;
   }
   return shmSegment_ != 0;
+}
+
+std::uint32_t* Presenter::LendPixels() {
+  if (!shmMemory_ || scale_.Factor() != 1 || !format_.IsToolkits()) return nullptr;
+  lent_ = true;
+  return reinterpret_cast<std::uint32_t*>(shmMemory_);
 }
 
 void Presenter::Present(const Framebuffer& pixels, std::span<const TRect> dirty) {
@@ -105,7 +112,9 @@ void Presenter::Convert(const Framebuffer& pixels, const TRect& rect, std::uint8
 
 void Presenter::PresentShm(const Framebuffer& pixels, std::span<const TRect> rects) {
   xcb_connection_t* c = connection_.Get();
-  if (shmBusy_) {
+  const bool inPlace = lent_ && pixels.Row(0) == reinterpret_cast<const std::uint32_t*>(shmMemory_);
+  // Pixels painted in place are written already; the server reads the newest of them either way.
+  if (shmBusy_ && !inPlace) {
     // The server may still be reading the last image; once a request made after it is answered, it
     // has finished.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
@@ -114,9 +123,11 @@ void Presenter::PresentShm(const Framebuffer& pixels, std::span<const TRect> rec
   }
   const int stride = format_.Stride(screenSize_.width);
   const int bpp = format_.BytesPerPixel();
-  for (const TRect& r : rects) {
-    const TRect s = scale_.Up(r);
-    Convert(pixels, r, shmMemory_ + static_cast<std::size_t>(s.top) * stride + s.left * bpp, stride);
+  if (!inPlace) {
+    for (const TRect& r : rects) {
+      const TRect s = scale_.Up(r);
+      Convert(pixels, r, shmMemory_ + static_cast<std::size_t>(s.top) * stride + s.left * bpp, stride);
+    }
   }
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const TRect r = scale_.Up(rects[i]);
