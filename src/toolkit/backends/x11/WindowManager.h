@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "toolkit/backends/Backend.h"
 #include "toolkit/backends/x11/Atoms.h"
@@ -41,9 +43,11 @@ class WindowManager {
   // The window's frame, read now and, before its first showing, waited for a little while the window
   // manager answers the request for it.
   void LearnFrame(xcb_window_t window);
-  // Takes in a change of the frame extents or of the leader (the server's time). False for a property
-  // that is none of these.
-  bool HandleProperty(const xcb_property_notify_event_t& event);
+  // Takes in a change of a window's frame extents, of what the window manager offers, and the server's
+  // time that every change of our own windows carries.
+  void HandleProperty(const xcb_property_notify_event_t& event);
+  // The window manager's check window going means that it has ended.
+  void HandleDestroy(xcb_window_t window);
 
   // The time of the last input event: what activation requests carry.
   void NoteUserTime(xcb_timestamp_t time) {
@@ -54,14 +58,16 @@ class WindowManager {
   xcb_window_t Focused() const { return focused_; }
 
  private:
-  // What the running window manager offers; re-read as windows are made, since one may start later.
+  // What the running window manager offers; followed, since one may start, end or change later.
   struct Offer {
     bool present = false;
     bool activeWindow = false;
     bool frameRequests = false;
   };
 
-  void ReadOffer();
+  // Asks the root window what the window manager offers; the answer is taken when it is needed.
+  void AskOffer();
+  const Offer& CurrentOffer();
   void ReadFrame(xcb_window_t window, WindowState& state);
   xcb_timestamp_t ServerTime();
   void SendToRoot(xcb_window_t window, Atom type, std::initializer_list<std::uint32_t> data);
@@ -71,10 +77,12 @@ class WindowManager {
   EventQueue& events_;
   Pump pump_;
   xcb_window_t leader_ = 0;
-  xcb_window_t checkWindow_ = 0;  // the window manager's check window, as last seen
+  std::optional<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>>
+      offerAsked_;                // check, supported
+  xcb_window_t checkWindow_ = 0;  // the running window manager's, known to name itself
   xcb_window_t focused_ = 0;
   xcb_timestamp_t userTime_ = 0;
-  xcb_timestamp_t serverTime_ = 0;  // set by the property change that asks for it
+  xcb_timestamp_t serverTime_ = 0;  // of the last property change on one of our windows
   Offer offer_;
 };
 

@@ -17,8 +17,9 @@ namespace tk::x11 {
 struct WindowState {
   WindowState(const Connection& connection, xcb_window_t id) : hints(connection, id) {}
   WindowHints hints;
-  std::unique_ptr<Presenter> presenter;
+  std::unique_ptr<Presenter> presenter;  // made when the window is first shown or presented
   WindowKind kind = WindowKind::Main;
+  TSize clientSize;  // in the toolkit's pixels
   TSize size;
   bool enabled = true;
   bool shown = false;   // asked to be mapped
