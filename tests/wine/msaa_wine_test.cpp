@@ -51,18 +51,18 @@ const Lines kMainWindow = {
     "client area: matches",
     "client|Morvello|||||0,0,169,345",
     "  pane||||||8,8,153,153",
-    "    graphic|BUBBLES|||||64,64,41,41",
+    "    graphic|Bubbles|||||64,64,41,41",
     "  pushbutton|Stretch more|focusable|Alt+M|Press||8,216,75,25",
     "  pushbutton|Stretch less|focusable|Alt+L|Press||88,216,73,25",
     "  pushbutton|Close Morvello|focusable|Alt+C|Press||8,312,153,25",
     "  combobox|Bubbles|focusable focused collapsed|||Bubbles|8,184,153,21",
     "    list||invisible||||nowhere",
-    "      listitem|Bubbles|selectable selected||||8,184,153,21",
+    "      listitem|Bubbles|invisible selectable selected||||nowhere",
     "      listitem|Carved Stone|invisible selectable||||nowhere",
     "      listitem|Circles|invisible selectable||||nowhere",
-    "  graphic|BUBBLES|invisible||||8,352,17,17",
-    "  graphic|STONE|invisible||||32,352,17,17",
-    "  graphic|CIRCLES|invisible||||56,352,17,17",
+    "  graphic|Bubbles|invisible||||8,352,17,17",
+    "  graphic|Carved Stone|invisible||||32,352,17,17",
+    "  graphic|Circles|invisible||||56,352,17,17",
     "  text|Select bitmap to stretch:|readonly||||8,168,114,13",
     "  pushbutton|Max. stretch|focusable|Alt+X|Press||8,248,75,25",
     "  pushbutton|Min. stretch|focusable|Alt+N|Press||88,248,73,25",
@@ -81,20 +81,28 @@ TEST_F(MsaaOnWine, TheClientWalksBothWindowsAndTheQuestionAndPressesToTheMaximum
   EXPECT_EQ(Joined(Client({"tree", "Morvello"})), Joined(kMainWindow));
 
   EXPECT_EQ(Client({"press", "Morvello", "About Morvello"}), Lines{"press: S_OK"});
-  const Lines about = Client({"tree", "About Morvello"});
-  ASSERT_FALSE(about.empty());
-  EXPECT_EQ(about[0], "client area: matches");
-  EXPECT_EQ(Joined(about).find("dialog|About Morvello|"), about[0].size() + 1) << Joined(about);
-  EXPECT_NE(Joined(about).find("pushbutton|OK|focusable focused default||Press|"), std::string::npos)
-      << Joined(about);
-  EXPECT_NE(Joined(about).find("graphic|MAINICON|"), std::string::npos) << Joined(about);
+  EXPECT_EQ(
+      Joined(Client({"tree", "About Morvello"})),
+      Joined({
+          "client area: matches",
+          "dialog|About Morvello|||||0,0,298,213",
+          "  pane||||||8,8,281,161",
+          "    graphic|Program icon|||||16,16,65,57",
+          "    text|Morvello|readonly||||96,24,40,13",
+          "    text|Version 1.0 Final|readonly||||96,48,78,13",
+          "    text|Written by the Morvello developers as a small study of stretch.|readonly||||16,88,265,26",
+          "    text|Stretch the texture two pixels at a time, or let it run to its largest or smallest size. "
+          "Pick another texture from the list at any time.|readonly||||16,120,265,41",
+          "  pushbutton|OK|focusable focused default||Press||111,180,75,25",
+      }));
   // The main window is disabled while the box is up.
   EXPECT_EQ(Client({"tree", "Morvello"})[1], "client|Morvello|unavailable||||0,0,169,345");
   EXPECT_EQ(Client({"press", "About Morvello", "OK"}), Lines{"press: S_OK"});
   ASSERT_TRUE(WaitGone("About Morvello"));
 
   EXPECT_EQ(Client({"press", "Morvello", "Max. stretch"}), Lines{"press: S_OK"});
-  EXPECT_EQ(Client({"size", "Morvello", "BUBBLES", "149"}), Lines{"width: 149"});
+  // The first object of that name is the picture being stretched.
+  EXPECT_EQ(Client({"size", "Morvello", "Bubbles", "149"}), Lines{"width: 149"});
   // At the limit, one more stretch asks.
   EXPECT_EQ(Client({"press", "Morvello", "Stretch more"}), Lines{"press: S_OK"});
   EXPECT_EQ(
