@@ -62,7 +62,11 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
     try {
       session->server_ = std::make_unique<Process>(
           std::vector<std::string>{"Xvfb", display, "-displayfd", "1", "-screen", "0",
-                                   "1024x768x" + std::to_string(options.depth), "-nolisten", "tcp"},
+                                   "1024x768x" + std::to_string(options.depth), "-nolisten", "tcp",
+                                   // Without a window manager every tool is the last client when it
+                                   // leaves, and a server that resets then refuses whoever connects
+                                   // meanwhile.
+                                   "-noreset"},
           "");
     } catch (const std::exception& e) {
       why = std::string("cannot start Xvfb: ") + e.what();
