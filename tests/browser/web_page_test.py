@@ -349,6 +349,11 @@ class Lifecycle(PageTest):
         self.assertShows("About Morvello", "about.png")
 
 
+# The model's roles as Chromium's accessibility tree names them (a panel is a group, a label its text).
+AX_ROLES = {"frame": "application", "dialog": "dialog", "panel": "group", "image": "image", "label": "StaticText",
+            "combo box": "combobox", "list": "listbox", "list item": "option", "push button": "button"}
+
+
 class Accessibility(PageTest):
     """The page as the browser's screen readers read it: its accessibility tree."""
 
@@ -374,16 +379,14 @@ class Accessibility(PageTest):
     def focused(self, nodes):
         return [(role, name) for role, name, properties in nodes if properties.get("focused") and role != "RootWebArea"]
 
-    def test_the_main_window_reads_with_its_roles_names_and_shortcuts(self):
+    def test_the_main_window_reads_as_the_model_has_it(self):
+        with open(os.path.join(SCREENS, "tree.json")) as f:
+            model = json.load(f)
         nodes = self.wait_tree(lambda nodes: any(role == "application" for role, _, _ in nodes))
         roles = [(role, name) for role, name, _ in nodes]
-        self.assertIn(("application", "Morvello"), roles)
-        for button in ("Stretch more", "Stretch less", "Max. stretch", "Min. stretch", "About Morvello",
-                       "Close Morvello"):
-            self.assertIn(("button", button), roles)
-        self.assertIn(("combobox", "Bubbles"), roles)
-        self.assertIn(("image", "BUBBLES"), roles, "the image is named after its picture")
-        self.assertIn(("StaticText", "Select bitmap to stretch:"), roles)
+        self.assertGreater(len(model), 10)
+        for role, name in model:
+            self.assertIn((AX_ROLES[role], name), roles, "the model's %s '%s'" % (role, name))
         shortcuts = {name: properties.get("keyshortcuts") for role, name, properties in nodes if role == "button"}
         self.assertEqual(shortcuts["Max. stretch"], "Alt+X")
         self.assertNotIn(("Canvas", ""), roles, "the canvas itself is hidden from screen readers")
