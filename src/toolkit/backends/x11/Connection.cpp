@@ -83,9 +83,17 @@ Connection::~Connection() {
   xcb_disconnect(connection_);
 }
 
+void CheckConnection(xcb_connection_t* connection) {
+  if (const int error = xcb_connection_has_error(connection)) throw EBackendFailure(DescribeError(error));
+}
+
+void FailOn(xcb_connection_t* connection, const std::string& problem) {
+  CheckConnection(connection);
+  throw EBackendFailure(problem);
+}
+
 void Connection::Check() const {
-  if (const int error = xcb_connection_has_error(connection_))
-    throw EBackendFailure(std::string("X server: ") + DescribeError(error));
+  CheckConnection(connection_);
 }
 
 }  // namespace tk::x11

@@ -10,6 +10,13 @@
 
 namespace tk::x11 {
 
+// Raises EBackendFailure for a problem found in what the server said: the connection's own error when
+// it is broken, since a stream cut or garbled leaves every later answer missing and would otherwise be
+// blamed on whatever was asked last.
+[[noreturn]] void FailOn(xcb_connection_t* connection, const std::string& problem);
+// Raises the connection's error when it is broken.
+void CheckConnection(xcb_connection_t* connection);
+
 // The connection to the X server and what the backend reads of it once: the screen, the atoms, the
 // extensions it uses.
 class Connection {

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
+#include <string>
+
+#include "toolkit/core/Exception.h"
 
 namespace tk::x11 {
 namespace {
@@ -37,15 +41,18 @@ bool DrainSignals() {
 }  // namespace
 
 EventWait::EventWait(int connection) : connection_(connection) {
-  if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) signalPipe[0] = signalPipe[1] = -1;
-  if (signalPipe[0] >= 0) {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
-      sigaction(kQuitSignals[i], &action, &previous[i]);
+  // Without the pipe a signal would kill the program instead of ending it through its exit steps.
+  if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    const int error = errno;
+    signalPipe[0] = signalPipe[1] = -1;
+    throw EBackendFailure(std::string("cannot watch for signals: ") + std::strerror(error));
   }
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+    sigaction(kQuitSignals[i], &action, &previous[i]);
 }
 
 EventWait::~EventWait() {

@@ -12,6 +12,7 @@ namespace tk::x11 {
 class EventWait {
  public:
   // Catches SIGINT, SIGTERM and SIGHUP for as long as it lives, so that they end the wait as a quit request.
+  // Raises EBackendFailure when no descriptor is left for the pipe that the signals are caught through.
   explicit EventWait(int connection);
   ~EventWait();
   EventWait(const EventWait&) = delete;

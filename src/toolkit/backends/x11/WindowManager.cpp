@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "toolkit/backends/x11/Reply.h"
+#include "toolkit/graphics/Geometry.h"
 
 namespace tk::x11 {
 namespace {
@@ -184,8 +185,12 @@ void WindowManager::ReadFrame(xcb_window_t window, WindowState& state) {
   }
   if (xcb_get_property_value_length(reply.get()) != 16) return;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-  const FrameExtents frame{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                           static_cast<int>(v[3])};
+  // Any client may set the property to any CARD32: each side is kept to what a screen could show, so
+  // that no sum of a frame and a window overflows.
+  const auto side = [](std::uint32_t value) {
+    return static_cast<int>(std::min<std::uint32_t>(value, static_cast<std::uint32_t>(kMaxCoordinate)));
+  };
+  const FrameExtents frame{side(v[0]), side(v[2]), side(v[1]), side(v[3])};
   const bool changed = !state.frameKnown || frame != state.frame;
   state.frame = frame;
   state.frameKnown = true;

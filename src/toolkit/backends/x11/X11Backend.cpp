@@ -69,6 +69,8 @@ class X11Backend final : public Backend {
   TSize ScreenSize() override { return scale_.Down(ScreenPixels()); }
 
   WindowHandle NewWindow(const WindowDesc& desc) override {
+    const TSize size{desc.clientWidth, desc.clientHeight};
+    const TSize onScreen = x11::WindowPixels(size, scale_);
     xcb_connection_t* c = connection_.Get();
     const xcb_window_t id = xcb_generate_id(c);
     // Where a window manager makes the window larger than its client size, the server fills the rest
@@ -76,8 +78,6 @@ class X11Backend final : public Backend {
     std::uint32_t values[4] = {visual_.format.Encode(desc.color), 0, kWindowEvents, visual_.colormap};
     std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK;
     if (visual_.colormap) mask |= XCB_CW_COLORMAP;
-    const TSize size{desc.clientWidth, desc.clientHeight};
-    const TSize onScreen = scale_.Up(size);
     xcb_create_window(c, visual_.depth, id, connection_.Root(), 0, 0,
                       static_cast<std::uint16_t>(onScreen.width), static_cast<std::uint16_t>(onScreen.height),
                       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_.id, mask, values);
