@@ -30,15 +30,26 @@ void OnSignal(int) {
   errno = saved;
 }
 
-bool DrainSignals() {
+// The signals taken from the pipe so far, each one byte.
+long signalsTaken = 0;
+
+void DrainSignals() {
+  if (signalPipe[0] < 0) return;
   char bytes[16];
-  bool any = false;
-  while (read(signalPipe[0], bytes, sizeof bytes) > 0)
-    any = true;
-  return any;
+  for (ssize_t n; (n = read(signalPipe[0], bytes, sizeof bytes)) > 0;)
+    signalsTaken += n;
 }
 
 }  // namespace
+
+bool QuitSignalled() {
+  DrainSignals();
+  return signalsTaken > 0;
+}
+
+int QuitSignalDescriptor() {
+  return signalPipe[0];
+}
 
 EventWait::EventWait(int connection) : connection_(connection) {
   // Without the pipe a signal would kill the program instead of ending it through its exit steps.
@@ -62,6 +73,7 @@ EventWait::~EventWait() {
   close(signalPipe[0]);
   close(signalPipe[1]);
   signalPipe[0] = signalPipe[1] = -1;
+  signalsTaken = 0;
 }
 
 void EventWait::Add(WaitSource& source) {
@@ -78,8 +90,15 @@ WaitSource* EventWait::DueSource(TimePoint now) const {
   return nullptr;
 }
 
+bool EventWait::NewSignal() {
+  DrainSignals();
+  if (signalsTaken == signalsReported_) return false;
+  signalsReported_ = signalsTaken;
+  return true;
+}
+
 EventWait::Result EventWait::Wait(TimePoint now, std::optional<TimePoint> deadline) {
-  if (DrainSignals()) return {true, nullptr};
+  if (NewSignal()) return {true, nullptr};
   if (WaitSource* due = DueSource(now)) return {false, due};
   for (WaitSource* source : sources_)
     if (const auto due = source->Deadline(); due && (!deadline || *due < *deadline)) deadline = due;
@@ -102,8 +121,8 @@ EventWait::Result EventWait::Wait(TimePoint now, std::optional<TimePoint> deadli
     timeoutPointer = &timeout;
   }
   // A signal ends the wait early; the pipe then says which.
-  if (ppoll(fds.data(), fds.size(), timeoutPointer, nullptr) <= 0) return {DrainSignals(), nullptr};
-  if (DrainSignals()) return {true, nullptr};
+  if (ppoll(fds.data(), fds.size(), timeoutPointer, nullptr) <= 0) return {NewSignal(), nullptr};
+  if (NewSignal()) return {true, nullptr};
   for (std::size_t i = firstSource; i < fds.size(); ++i)
     if (fds[i].revents) return {false, sources_[i - firstSource]};
   return {};

@@ -143,8 +143,8 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
   if (!offerAsked_) return offer_;
   xcb_connection_t* c = connection_.Get();
   const Atoms& atom = connection_.Atom();
-  const auto check = Own(xcb_get_property_reply(c, offerAsked_->first, nullptr));
-  const auto supported = Own(xcb_get_property_reply(c, offerAsked_->second, nullptr));
+  const auto check = connection_.Await<xcb_get_property_reply_t>(offerAsked_->first.sequence);
+  const auto supported = connection_.Await<xcb_get_property_reply_t>(offerAsked_->second.sequence);
   offerAsked_.reset();
   offer_ = {};
   const xcb_window_t child = WindowIn(check.get());
@@ -152,9 +152,9 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
     checkWindow_ = 0;
     if (!child) return offer_;
     xcb_generic_error_t* error = nullptr;
-    const auto echo = Own(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1),
-        &error));
+    const auto echo = connection_.Await<xcb_get_property_reply_t>(
+        xcb_get_property(c, 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1).sequence,
+        &error);
     std::free(error);  // a check window that has gone is no fault
     if (WindowIn(echo.get()) != child) return offer_;
     checkWindow_ = child;
@@ -175,10 +175,9 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
 
 void WindowManager::ReadFrame(xcb_window_t window, WindowState& state) {
   xcb_connection_t* c = connection_.Get();
-  const auto reply = Own(xcb_get_property_reply(
-      c,
-      xcb_get_property(c, 0, window, connection_.Atom()[Atom::_NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4),
-      nullptr));
+  const auto reply = connection_.Await<xcb_get_property_reply_t>(
+      xcb_get_property(c, 0, window, connection_.Atom()[Atom::_NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4)
+          .sequence);
   if (!reply) {
     connection_.Check();
     return;

@@ -10,8 +10,8 @@ namespace tk::x11 {
 
 std::optional<TPoint> ClientOnRoot(const Connection& connection, xcb_window_t window) {
   xcb_connection_t* c = connection.Get();
-  const auto reply = Own(xcb_translate_coordinates_reply(
-      c, xcb_translate_coordinates(c, window, connection.Root(), 0, 0), nullptr));
+  const auto reply = connection.Await<xcb_translate_coordinates_reply_t>(
+      xcb_translate_coordinates(c, window, connection.Root(), 0, 0).sequence);
   if (!reply) return std::nullopt;
   return TPoint{reply->dst_x, reply->dst_y};
 }

@@ -236,6 +236,7 @@ class X11Backend final : public Backend {
   void PumpUntil(TimePoint until, const std::function<bool()>& done) {
     connection_.Flush();
     while (!done()) {
+      if (x11::QuitSignalled()) return;  // the program is ending: no wait for the window manager
       translator_.TranslateReceived();
       if (done()) return;
       const TimePoint now = Now();
@@ -244,8 +245,8 @@ class X11Backend final : public Backend {
       const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
       const timespec timeout{static_cast<time_t>(seconds.count()),
                              static_cast<long>((span - seconds).count())};
-      pollfd input{connection_.Descriptor(), POLLIN, 0};
-      ppoll(&input, 1, &timeout, nullptr);
+      pollfd fds[2] = {{connection_.Descriptor(), POLLIN, 0}, {x11::QuitSignalDescriptor(), POLLIN, 0}};
+      ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
     }
   }
 
