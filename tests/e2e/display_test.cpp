@@ -288,11 +288,13 @@ TEST_F(FaultsOnX, ItsFramesAreSharedThroughADescriptorSoNoSegmentCanOutliveIt) {
 }
 
 TEST_F(FaultsOnX, NoDescriptorForTheSignalPipeEndsStartUpWithAMessage) {
-  // Only the standard descriptors left open, and room for one more: the X connection's.
+  // Only the standard descriptors left open, and room for two more: the X connection's, and one that the
+  // pipe, which needs two, cannot have alone. (Not for a sanitized build: UBSan's own checks need
+  // descriptors of their own to read memory, and report every check as failed without them.)
   const pid_t launcher =
       Start({"bash", "-c",
              "for fd in /proc/$$/fd/*; do n=${fd##*/}; [ \"$n\" -gt 2 ] && eval \"exec $n>&-\"; done; "
-             "ulimit -n 4 && exec \"$0\"",
+             "ulimit -n 5 && exec \"$0\"",
              program_.string()});
   ASSERT_GT(launcher, 0);
   const auto status = WaitAtMost(launcher, std::chrono::seconds(20));
