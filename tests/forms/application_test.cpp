@@ -281,6 +281,15 @@ const DamagedCase kDamagedCases[] = {
      "TDAMAGED(2): OnClose: handler FormCreate does not fit this event"},
     {"unknown resource", "object Damaged: TDamaged\n  Icon = NOSUCHICON\nend\n",
      "TDAMAGED(2): Icon: unknown resource NOSUCHICON"},
+    {"reference to a component not read yet",
+     "object Damaged: TDamaged\n  object L: TLabel\n    FocusControl = Later\n  end\n  object Later: "
+     "TCounted\n  "
+     "end\nend\n",
+     "TDAMAGED(3): FocusControl: unknown component Later"},
+    {"reference to a component of the wrong kind",
+     "object Damaged: TDamaged\n  object T: TTimer\n  end\n  object L: TLabel\n    FocusControl = T\n  "
+     "end\nend\n",
+     "TDAMAGED(5): FocusControl: T cannot be referred to here"},
     {"field of another class", "object Damaged: TDamaged\n  object Ticker: TCounted\n  end\nend\n",
      "TDAMAGED(2): the field Ticker cannot hold a TCounted"},
     {"control inside a timer",

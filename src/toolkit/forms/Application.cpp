@@ -214,7 +214,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 TModalResult TApplication::RunModal(TForm& box) {
-  TForm* previous = activation_.Active();
+  TForm* previous = activation_.Current();
   std::vector<TForm*> disabled;
   for (TForm* form : forms_)
     if (form != &box && form->Visible() && form->Enabled()) disabled.push_back(form);

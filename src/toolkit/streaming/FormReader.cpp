@@ -74,6 +74,12 @@ class Reader : public ReadContext {
   }
 
  protected:
+  TComponent& Component(const std::string& name) override {
+    TComponent* found = name == root_.Name() ? &root_ : root_.FindComponent(name);
+    if (!found) throw EReadError("unknown component " + name);
+    return *found;
+  }
+
   std::any FindHandler(const std::string& name, std::type_index type) override {
     bool found = false;
     std::any handler = binding_.MakeHandler(root_, name, type, found);

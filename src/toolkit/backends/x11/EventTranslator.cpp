@@ -66,6 +66,7 @@ void EventTranslator::TranslateReceived() {
     std::free(raw);
   }
   connection_.Check();
+  windowManager_.TakeArrivedFrames();
 }
 
 void EventTranslator::Translate(const xcb_generic_event_t& raw) {
@@ -192,6 +193,7 @@ void EventTranslator::TranslateConfigure(const xcb_configure_notify_event_t& e, 
   }
   const auto it = windows_.find(e.window);
   if (it == windows_.end() || !it->second.mapped) return;
+  windowManager_.SettleFrame(e.window);
   WindowState& w = it->second;
   // A window manager's own notice names the place on the screen; the server's, inside the frame.
   const auto client = fromWindowManager ? TPoint{e.x, e.y} : ClientOnRoot(connection_, e.window);

@@ -1,5 +1,7 @@
 #include "toolkit/backends/x11/WindowManager.h"
 
+#include <xcb/xcbext.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -98,11 +100,18 @@ void WindowManager::Activate(xcb_window_t window) {
 
 void WindowManager::LearnFrame(xcb_window_t window) {
   WindowState& state = windows_.at(window);
+  if (state.frameRead) TakeFrame(window, state, true);
   if (state.frameKnown) return;
-  if (!state.frameAsked || state.mapped) return ReadFrame(window, state);
+  if (!state.frameAsked || state.mapped) {
+    AskFrame(window, state);
+    return TakeFrame(window, state, true);
+  }
   // The window manager answers the request with a property change, taken in on the way, and the frame
   // is read then.
-  pump_(kFrameExtentsWait, [&] { return !windows_.contains(window) || windows_.at(window).frameKnown; });
+  pump_(kFrameExtentsWait, [&] {
+    const auto it = windows_.find(window);
+    return it == windows_.end() || (it->second.frameKnown && !it->second.frameRead);
+  });
 }
 
 void WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {
@@ -115,8 +124,9 @@ void WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {
   const auto it = windows_.find(event.window);
   if (it == windows_.end() && event.window != leader_) return;
   serverTime_ = event.time;
+  // Read without waiting: the answer is taken in when it has come, or when the frame is needed.
   if (it != windows_.end() && event.atom == atom[Atom::_NET_FRAME_EXTENTS])
-    ReadFrame(event.window, it->second);
+    AskFrame(event.window, it->second);
 }
 
 void WindowManager::HandleDestroy(xcb_window_t window) {
@@ -173,11 +183,30 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
   return offer_;
 }
 
-void WindowManager::ReadFrame(xcb_window_t window, WindowState& state) {
+void WindowManager::AskFrame(xcb_window_t window, WindowState& state) {
   xcb_connection_t* c = connection_.Get();
-  const auto reply = connection_.Await<xcb_get_property_reply_t>(
+  // A newer change makes the answer to an older question moot.
+  if (state.frameRead) xcb_discard_reply(c, *state.frameRead);
+  state.frameRead =
       xcb_get_property(c, 0, window, connection_.Atom()[Atom::_NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4)
-          .sequence);
+          .sequence;
+}
+
+void WindowManager::TakeFrame(xcb_window_t window, WindowState& state, bool wait) {
+  if (!state.frameRead) return;
+  xcb_connection_t* c = connection_.Get();
+  xcb_get_property_reply_t* raw = nullptr;
+  if (wait) {
+    raw = static_cast<xcb_get_property_reply_t*>(connection_.AwaitReply(*state.frameRead));
+  } else {
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, *state.frameRead, &answer, &error)) return;
+    std::free(error);  // the window has gone
+    raw = static_cast<xcb_get_property_reply_t*>(answer);
+  }
+  state.frameRead.reset();
+  const auto reply = Own(raw);
   if (!reply) {
     connection_.Check();
     return;
@@ -194,6 +223,16 @@ void WindowManager::ReadFrame(xcb_window_t window, WindowState& state) {
   state.frame = frame;
   state.frameKnown = true;
   if (changed) events_.Push(BackendEvent::Type::FrameChanged, window);
+}
+
+void WindowManager::TakeArrivedFrames() {
+  for (auto& [window, state] : windows_)
+    TakeFrame(window, state, false);
+}
+
+void WindowManager::SettleFrame(xcb_window_t window) {
+  WindowState& state = windows_.at(window);
+  if (!state.frameKnown) TakeFrame(window, state, true);
 }
 
 // The server's current time, where no change of our own windows told it yet: a property change on

@@ -43,6 +43,10 @@ class WindowManager {
   // The window's frame, read now and, before its first showing, waited for a little while the window
   // manager answers the request for it.
   void LearnFrame(xcb_window_t window);
+  // The frames whose answers have come, without waiting.
+  void TakeArrivedFrames();
+  // A frame never known yet, waited for where a read of it is under way.
+  void SettleFrame(xcb_window_t window);
   // Takes in a change of a window's frame extents, of what the window manager offers, and the server's
   // time that every change of our own windows carries.
   void HandleProperty(const xcb_property_notify_event_t& event);
@@ -68,7 +72,9 @@ class WindowManager {
   // Asks the root window what the window manager offers; the answer is taken when it is needed.
   void AskOffer();
   const Offer& CurrentOffer();
-  void ReadFrame(xcb_window_t window, WindowState& state);
+  void AskFrame(xcb_window_t window, WindowState& state);
+  // The answer to AskFrame, waited for or only if it has come.
+  void TakeFrame(xcb_window_t window, WindowState& state, bool wait);
   xcb_timestamp_t ServerTime();
   void SendToRoot(xcb_window_t window, Atom type, std::initializer_list<std::uint32_t> data);
 

@@ -28,7 +28,8 @@ struct WindowState {
   bool frameKnown = false;
   bool frameAsked = false;
   FrameExtents frame;
-  std::optional<TPoint> lastOuter;  // so that the window's own moves are not reported as the user's
+  std::optional<unsigned int> frameRead;  // the request that reads a changed frame, until answered
+  std::optional<TPoint> lastOuter;        // so that the window's own moves are not reported as the user's
 };
 
 // By id, for looking up the window an event names. The server may hand out ids in any order, so

@@ -95,6 +95,7 @@ class X11Backend final : public Backend {
   void DestroyWindow(WindowHandle window) override {
     WindowState& w = Find(window);
     w.presenter.reset();
+    if (w.frameRead) xcb_discard_reply(connection_.Get(), *w.frameRead);
     xcb_destroy_window(connection_.Get(), window);
     windows_.erase(window);
     std::erase(creationOrder_, window);
@@ -245,6 +246,7 @@ class X11Backend final : public Backend {
       const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
       const timespec timeout{static_cast<time_t>(seconds.count()),
                              static_cast<long>((span - seconds).count())};
+      connection_.Flush();  // what the events asked for (a changed frame's read) goes out before the wait
       pollfd fds[2] = {{connection_.Descriptor(), POLLIN, 0}, {x11::QuitSignalDescriptor(), POLLIN, 0}};
       ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
     }
