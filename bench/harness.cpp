@@ -31,6 +31,8 @@
 #include "StraceLog.h"
 #include "XWatch.h"
 
+#include <X11/keysym.h>
+
 namespace bench {
 namespace {
 
@@ -63,6 +65,7 @@ struct Figures {
   std::vector<double> residentMb[2];
   std::vector<double> proportionalMb[2];
   std::vector<double> serverWaits[2];  // until the first idle
+  std::vector<double> firstKeyMs;      // a key sent at the first frame to the repaint it brings
   // Exec to the X connection, from there to the main window's creation, from there to its first frame.
   std::vector<double> phaseMs[2][3];
   std::vector<double> firstFrameCpuMs[2];  // CPU time spent until the first frame showed
@@ -109,6 +112,7 @@ class Harness {
         Phases(who, run);
       }
       Pace(run);
+      FirstKey();
     }
     RunCpu();
     if (!options_.accessibilityBus.empty()) OnAccessibilityBus();
@@ -389,6 +393,22 @@ class Harness {
            std::chrono::duration<double>(Clock::now() - when).count();
   }
 
+  // A Tab sent once the start-up's repaints have stopped for 20 ms, before the program has been quiet
+  // the 50 ms after which it compiles its keymap: how long until the focus has moved on screen.
+  void FirstKey() {
+    auto running = Start(0);
+    if (!running) return;
+    watch_.WaitQuiet(running->pid, running->firstFrame, 20ms, running->firstFrame + 2s);
+    const Clock::time_point sent = watch_.SendKey(running->window, XK_Tab);
+    watch_.Pump(Clock::now() + 200ms);
+    const auto frames = watch_.Frames(running->window, sent);
+    if (frames.empty())
+      Fail("no repaint after a Tab sent at the first frame");
+    else
+      figures_.firstKeyMs.push_back(Ms(frames.front() - sent));
+    Stop(*running);
+  }
+
   // Runs the image to its largest size under strace and reads the tick times from the waits that ran
   // out.
   void Pace(int run) {
@@ -537,6 +557,14 @@ class Harness {
         "waits for an answer from the X server until the first idle (strace -k: replies, asked-for events)",
         figures_.serverWaits, 6);
     PhaseRows();
+    if (figures_.firstKeyMs.empty()) {
+      Row("the first key after start: to its repaint", "n/a", "", "", "≤ 3 ms", "not measured");
+    } else {
+      const double key = Median(figures_.firstKeyMs);
+      Row("the first key after start, the keymap compiled for it: to its repaint (median of " +
+              std::to_string(figures_.firstKeyMs.size()) + ")",
+          Fixed(key, 2) + " ms", "", "", "≤ 3 ms", Verdict(key <= 3.0));
+    }
 
     NotedRow("start-up at factor 2 (MORVELLO_SCALE=2; the floor at its one size)", figures_.scaledStartupMs,
              figures_.startupMs[1], "ms", 1);
