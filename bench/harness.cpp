@@ -82,6 +82,7 @@ struct Figures {
   std::optional<double> runTickMs;
   std::vector<double> startupOnBusMs;
   std::vector<double> residentOnBusMb;
+  std::vector<double> proportionalOnBusMb;
   std::optional<long long> idleSwitchesOnBus;
 };
 
@@ -282,7 +283,10 @@ class Harness {
       figures_.startupOnBusMs.push_back(Ms(running->firstFrame - running->child->Started()));
       watch_.Pump(running->child->Started() + settle_);
       const auto sample = SampleProcess(running->pid);
-      if (sample) figures_.residentOnBusMb.push_back(static_cast<double>(sample->residentKb) / 1024.0);
+      if (sample) {
+        figures_.residentOnBusMb.push_back(static_cast<double>(sample->residentKb) / 1024.0);
+        figures_.proportionalOnBusMb.push_back(static_cast<double>(sample->proportionalKb) / 1024.0);
+      }
       if (run == 0 && sample) {
         watch_.Pump(Clock::now() + idle_);
         if (const auto after = SampleProcess(running->pid))
@@ -480,11 +484,28 @@ class Harness {
           Fixed(Median(off), digits) + " " + unit + " without", Fixed(Median(on) / Median(off), 2) + " ×",
           "note", "noted");
     };
-    against("start-up on an accessibility bus: exec to the first frame (median of " + runs + ")",
-            figures_.startupOnBusMs, figures_.startupMs[0], "ms", 1);
+    if (figures_.startupOnBusMs.empty() || figures_.startupMs[0].empty()) {
+      Row("start-up on an accessibility bus: exec to the first frame", "n/a", "n/a", "", "≤ 1.15 × without",
+          "not measured");
+    } else {
+      const double on = Median(figures_.startupOnBusMs), off = Median(figures_.startupMs[0]);
+      Row("start-up on an accessibility bus: exec to the first frame (median of " + runs + ")",
+          Fixed(on, 1) + " ms", Fixed(off, 1) + " ms without", Fixed(on / off, 2) + " ×", "≤ 1.15 × without",
+          Verdict(on / off <= 1.15));
+    }
     against("resident memory on an accessibility bus " + Fixed(Ms(settle_) / 1000.0, 1) +
                 " s after start (VmRSS, median of " + runs + ")",
             figures_.residentOnBusMb, figures_.residentMb[0], "MiB", 2);
+    if (figures_.proportionalOnBusMb.empty() || figures_.proportionalMb[0].empty()) {
+      Row("proportional memory on an accessibility bus (Pss)", "n/a", "n/a", "", "≤ +0.6 MiB",
+          "not measured");
+    } else {
+      const double on = Median(figures_.proportionalOnBusMb), off = Median(figures_.proportionalMb[0]);
+      Row("proportional memory on an accessibility bus " + Fixed(Ms(settle_) / 1000.0, 1) +
+              " s after start (Pss, median of " + runs + ")",
+          Fixed(on, 2) + " MiB", Fixed(off, 2) + " MiB without", "+" + Fixed(on - off, 2) + " MiB",
+          "≤ +0.6 MiB", Verdict(on - off <= 0.6));
+    }
     Row("idle on an accessibility bus: wake-ups over " + span + " (context switches, /proc)",
         figures_.idleSwitchesOnBus ? std::to_string(*figures_.idleSwitchesOnBus) : "n/a", "", "", "0",
         Verdict(figures_.idleSwitchesOnBus == 0LL));
