@@ -29,7 +29,10 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
     try {
       session->server_ = std::make_unique<Process>(
           std::vector<std::string>{"Xvfb", display, "-displayfd", "1", "-screen", "0",
-                                   "1024x768x" + std::to_string(options.depth), "-nolisten", "tcp"},
+                                   "1024x768x" + std::to_string(options.depth), "-nolisten", "tcp",
+                                   // Without it the server resets when its last client goes, and a layout
+                                   // set before the program starts would be lost.
+                                   "-noreset"},
           "");
     } catch (const std::exception& e) {
       why = std::string("cannot start Xvfb: ") + e.what();
