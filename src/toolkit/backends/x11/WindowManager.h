@@ -35,12 +35,24 @@ class WindowManager {
   void PrepareMap(WindowState& state);
   // Unmaps the window so that the window manager forgets it, whatever state it kept it in.
   void Withdraw(xcb_window_t window);
-  // Gives the window the input focus: asks the window manager, or takes it where there is none.
+  // Gives the window the input focus: asks the window manager and, as ICCCM lets a client do for its
+  // own windows, sets it too (tiling managers ignore the request); where there is no window manager,
+  // raises the window as well.
   void Activate(xcb_window_t window);
+  // Whether the window manager keeps the window iconic (minimized).
+  bool IsIconic(xcb_window_t window);
+  // Brings an iconic window back: mapped again, as ICCCM has it, and asked to be the active window, as
+  // a pager does. It takes the focus once it is mapped.
+  void Restore(xcb_window_t window);
+  // A disabled window takes no keyboard focus and offers no close; a window it owns is modal meanwhile.
+  void SetEnabled(xcb_window_t window, bool enabled);
 
   // The window's frame, read now and, before its first showing, waited for a little while the window
   // manager answers the request for it.
   void LearnFrame(xcb_window_t window);
+  // Where the window manager tells no frame (twm, dwm, i3...), the frame is what its own window, or
+  // the window it reparented ours into, adds around the client; read once the window is mapped.
+  void DeriveFrame(xcb_window_t window);
   // Takes in a change of the frame extents or of the leader (the server's time). False for a property
   // that is none of these.
   bool HandleProperty(const xcb_property_notify_event_t& event);
@@ -62,6 +74,8 @@ class WindowManager {
   };
 
   void ReadOffer();
+  // Modal: a box always; a window owned by a disabled one for as long as that one is disabled.
+  bool IsModal(const WindowState& state) const;
   void ReadFrame(xcb_window_t window, WindowState& state);
   xcb_timestamp_t ServerTime();
   void SendToRoot(xcb_window_t window, Atom type, std::initializer_list<std::uint32_t> data);

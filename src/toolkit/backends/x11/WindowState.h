@@ -19,6 +19,7 @@ struct WindowState {
   WindowHints hints;
   std::unique_ptr<Presenter> presenter;
   WindowKind kind = WindowKind::Main;
+  xcb_window_t owner = 0;  // one of ours, or none
   TSize size;
   bool enabled = true;
   bool shown = false;   // asked to be mapped
