@@ -8,3 +8,5 @@ TEST_PACKAGES=(xvfb xauth openbox icewm fluxbox x11-xkb-utils xkb-data xdotool x
 # The Windows build: mingw-w64 and GoogleTest's sources to cross-build, Wine (its 32-bit loader needs
 # the i386 architecture, which deps.sh adds) to run it, icoutils to read its resources back.
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386 wine64 icoutils)
+# The browser page: Debian's Emscripten to build it, Chromium to test it headless.
+WEB_PACKAGES=(emscripten chromium)

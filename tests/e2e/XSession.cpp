@@ -1,5 +1,8 @@
 #include "XSession.h"
 
+#include <signal.h>
+
+#include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -25,7 +28,9 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
   bool serverStarted = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::unique_ptr<XSession> session(new XSession);
-    const std::string display = ":" + std::to_string(RandomDisplayNumber());
+    // Appended rather than `":" + number`, which GCC 12 at -O3 warns about falsely (-Wrestrict).
+    std::string display = ":";
+    display += std::to_string(RandomDisplayNumber());
     try {
       std::vector<std::string> argv{"Xvfb", display, "-displayfd", "1", "-screen", "0",
                                     options.screenSize + "x" + std::to_string(options.depth), "-nolisten",
@@ -107,6 +112,16 @@ bool XSession::Activate(const std::string& id) const {
     Tool({"xdotool", "windowactivate", "--sync", id}, std::chrono::seconds(2));
     return Tool({"xdotool", "getactivewindow"}).output == id + "\n";
   });
+}
+
+void XSession::KillServer() {
+  if (!server_) return;
+  kill(server_->Pid(), SIGKILL);
+  server_->Wait(std::chrono::seconds(5));
+  const std::string number = display_.substr(1);
+  std::error_code ignored;
+  std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
+  std::filesystem::remove("/tmp/.X" + number + "-lock", ignored);
 }
 
 void XSession::Pause() {

@@ -6,9 +6,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "DriverSession.h"
 #include "ProgramCapture.h"
@@ -160,6 +162,37 @@ TEST(KeyboardLayoutChange, IsFollowedWhileTheProgramRuns) {
   // On the French layout the key labelled A is where Q is on a US keyboard.
   ASSERT_EQ(session->X().Tool({"xdotool", "key", "--delay", "30", "alt+a"}).exitCode, 0);
   EXPECT_TRUE(session->X().FindWindow("About Morvello", 5s)) << session->Transcript();
+}
+
+// The shared libraries a process has mapped, by file name.
+std::set<std::string> MappedLibraries(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> libraries;
+  for (std::string line; std::getline(maps, line);) {
+    const auto slash = line.rfind('/');
+    if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+      libraries.insert(line.substr(slash + 1));
+  }
+  return libraries;
+}
+
+// A session bus address left behind by a session that has ended, naming a socket that is gone: the
+// program starts as it does with no address at all, loading no D-Bus library.
+TEST(GoneSessionBus, MapsNoMoreLibrariesThanNoBusAtAll) {
+  std::set<std::string> seen[2];
+  const std::string addresses[2] = {"", "unix:path=/nonexistent/morvello-test/bus"};
+  for (int i = 0; i < 2; ++i) {
+    auto session = StartProgram({"env", "-u", "AT_SPI_BUS_ADDRESS", "-u", "XDG_RUNTIME_DIR",
+                                 "DBUS_SESSION_BUS_ADDRESS=" + addresses[i], MORVELLO_PROGRAM},
+                                XSession::Options());
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->X().FindWindow("Morvello")) << session->Transcript();
+    seen[i] = MappedLibraries(session->Program().Pid());
+    EXPECT_FALSE(seen[i].empty()) << "no maps read";
+  }
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_FALSE(std::any_of(seen[1].begin(), seen[1].end(),
+                           [](const std::string& name) { return name.starts_with("libsystemd"); }));
 }
 
 // The program with one byte of its main window's description changed, so that the class it names does

@@ -39,13 +39,22 @@ INSTANTIATE_TEST_SUITE_P(X11, ScaledProgramScenario, kScaled, LauncherName);
 using ScaledProgramOnX = ScaledProgramScenario;
 
 TEST_P(ScaledProgramOnX, TheWindowIsCentredOnItsFrameInScreenPixels) {
-  const WindowGeometry g = GeometryOf(main_);
-  ASSERT_EQ(g.frame.size(), 4u) << "the window manager's frame extents";
   const std::string root = X().Tool({"xwininfo", "-root"}).output;
   const long screenWidth = Field(root, "Width:"), screenHeight = Field(root, "Height:");
-  // The outer rectangle in the middle, halves rounding toward the top left.
-  EXPECT_EQ(g.x - g.frame[0], (screenWidth - (g.width + g.frame[0] + g.frame[1])) / 2);
-  EXPECT_EQ(g.y - g.frame[2], (screenHeight - (g.height + g.frame[2] + g.frame[3])) / 2);
+  // The outer rectangle in the middle, halves rounding toward the top left, once the window manager's
+  // frame is known and the program has moved the window onto it.
+  WindowGeometry g;
+  long expectedX = 0, expectedY = 0;
+  const bool centred = XSession::WaitFor([&] {
+    g = GeometryOf(main_);
+    if (g.frame.size() != 4) return false;
+    expectedX = (screenWidth - (g.width + g.frame[0] + g.frame[1])) / 2;
+    expectedY = (screenHeight - (g.height + g.frame[2] + g.frame[3])) / 2;
+    return g.x - g.frame[0] == expectedX && g.y - g.frame[2] == expectedY;
+  });
+  ASSERT_EQ(g.frame.size(), 4u) << "the window manager's frame extents";
+  EXPECT_TRUE(centred) << "the frame expected at " << expectedX << "," << expectedY << ", seen at "
+                       << g.x - g.frame[0] << "," << g.y - g.frame[2];
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, ScaledProgramOnX, kScaled, LauncherName);

@@ -62,23 +62,20 @@ TEST(ScaleChoice, TheOverrideIsAWholeNumberKeptWithinOneToFour) {
                {"0", 1},
                {"-3", 1},
                {"9", 4},
-               {"99999999999999999999", std::nullopt},
+               {"99999999999999999999", 4},
+               {"1e23", 4},
+               {"-1e23", 1},
+               {"2.0", 2},
+               {"3e0", 3},
+               {"4.5", std::nullopt},
+               {"inf", std::nullopt},
+               {"nan", std::nullopt},
                {"", std::nullopt},
                {"two", std::nullopt},
                {"2x", std::nullopt},
                {"1.5", std::nullopt}};
   for (const auto& c : cases)
     EXPECT_EQ(ScaleOverride(c.text), c.scale) << "MORVELLO_SCALE='" << c.text << "'";
-}
-
-TEST(ScaleChoice, Win32TakesTheOverrideThenTheWindowsDpi) {
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 96), 1);
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 144), 1);
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 192), 2);
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 288), 3);
-  EXPECT_EQ(ChooseWin32Scale(std::nullopt, 0), 1) << "no DPI known";
-  EXPECT_EQ(ChooseWin32Scale("3", 96), 3);
-  EXPECT_EQ(ChooseWin32Scale("x", 192), 2);
 }
 
 }  // namespace

@@ -296,6 +296,36 @@ TEST_F(Win32BackendTest, TheSystemsOwnLoopsRunTheToolkitsDueWorkUntilTheyEnd) {
   EXPECT_EQ(runs, after);
 }
 
+// The window menu opened while the window is moved: the work goes on until the outer loop ends too.
+TEST_F(Win32BackendTest, NestedSystemLoopsKeepTheWorkGoingUntilTheOutermostEnds) {
+  Make("Nested");
+  HWND hwnd = Native("Nested");
+  Drain();
+  int runs = 0;
+  backend_->SetNestedLoopWork([&]() -> std::optional<tk::TimePoint> {
+    ++runs;
+    return backend_->Now() + 10ms;
+  });
+  // Dispatches the timer's messages until the work has run `target` times, or gives up after a while.
+  const auto pumpUntil = [&](int target) {
+    const tk::TimePoint limit = backend_->Now() + 2s;
+    while (runs < target && backend_->Now() < limit)
+      backend_->WaitEvent(backend_->Now() + 5ms);
+  };
+  SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  SendMessageW(hwnd, WM_ENTERMENULOOP, 0, 0);
+  pumpUntil(4);
+  SendMessageW(hwnd, WM_EXITMENULOOP, 0, 0);
+  const int afterInner = runs;
+  pumpUntil(afterInner + 2);
+  EXPECT_GE(runs, afterInner + 2) << "the move loop still runs";
+  SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+  Drain();
+  const int after = runs;
+  EXPECT_FALSE(backend_->WaitEvent(backend_->Now() + 40ms));
+  EXPECT_EQ(runs, after) << "no work once the outermost loop ended";
+}
+
 TEST_F(Win32BackendTest, AFailureInTheSystemsLoopIsRaisedOnceTheBackendIsBackInWaitEvent) {
   Make("Failing");
   HWND hwnd = Native("Failing");

@@ -56,6 +56,13 @@ class TApplication : public TComponent {
   // the last created first.
   void Run();
   bool Terminated() const { return terminated_; }
+  // For a loop that the host owns (a browser page's) instead of Run: Start shows the main form (or
+  // terminates without one); each Step dispatches what is due without waiting and returns the next
+  // deadline for the host's timer (nothing: wait for input); once Terminated, Finish does what Run
+  // does after its loop. A modal box opened by a handler still loops inside that Step.
+  void Start();
+  std::optional<TimePoint> Step();
+  void Finish() { ExitSteps(); }
   // Ends the loop: nothing is dispatched after the handler that called it returns.
   void Terminate() { terminated_ = true; }
 
@@ -71,8 +78,10 @@ class TApplication : public TComponent {
   // returns the result.
   TModalResult RunModal(TForm& box);
   // The error box: caption Title, text the message with a full stop when it ends in a character
-  // after '.'. The loop goes on.
+  // after '.'. The loop goes on. While an error box is open, further errors go to stderr instead.
   void HandleException(const std::exception& error);
+  // A line on stderr, after the program's name when the application was given one.
+  void PrintError(const std::string& message) const;
   void SetMessageFormFactory(MessageFormFactory factory) { messageFormFactory_ = std::move(factory); }
 
   // Runs each time the loop has nothing left to do, before it waits: a place to look at what the last
@@ -99,12 +108,18 @@ class TApplication : public TComponent {
   bool ProcessMessage();
   void Idle();
   void Dispatch(const BackendEvent& event);
+  void DispatchToForm(TForm* form, const BackendEvent& event);
+  // Runs a handler's work: its error goes to HandleExceptionOf(form); a failing window system and
+  // exhausted memory end the loop instead, since no box could be shown for them.
+  template <class Work>
+  void Guarded(const TForm* form, const Work& work);
   void DispatchTick(TTimer& timer);
   // The paints and ticks that are due, without input, for the window system's own loops; returns the
   // next deadline.
   std::optional<TimePoint> RunDueWork();
   bool PaintForms();
-  // HandleException, unless `form` is an error box on screen: its own failure goes to stderr.
+  // HandleException, unless `form` is an error box on screen: its own failure goes to stderr. A null
+  // form stands for work of no form.
   void HandleExceptionOf(const TForm* form, const std::exception& error);
   std::optional<BackendEvent> PollInput();
   void ExitSteps();
@@ -112,6 +127,7 @@ class TApplication : public TComponent {
   std::unique_ptr<tk::Backend> backend_;
   TimerService timers_;
   std::string title_;
+  std::string programName_;  // for stderr: the default title, before the program sets its own
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
   Activation activation_{*backend_, forms_};
@@ -128,6 +144,10 @@ extern std::function<void()> InitProc;
 
 // The error box's text for an error message.
 std::string ErrorBoxText(const std::string& message);
+
+// What RunApplication does with an error that escapes the program: its message on stderr and in the
+// error box (the system's box where ours cannot show). Returns the exit code, 1.
+int ReportFatalError(TApplication& application, const std::exception& error);
 
 // Makes the application over `backend`, runs `program` (Initialize, SetTitle, CreateForm, ..., Run),
 // and takes everything down. An error that escapes `program` ends it with exit code 1, its message on

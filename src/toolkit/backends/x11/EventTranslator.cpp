@@ -54,7 +54,8 @@ EventTranslator::EventTranslator(const Connection& connection, Keyboard& keyboar
       scale_(scale),
       windows_(windows),
       events_(events),
-      windowManager_(windowManager) {
+      windowManager_(windowManager),
+      screenPixels_{connection.Screen().width_in_pixels, connection.Screen().height_in_pixels} {
   if (connection_.HasShm())
     shmCompletion_ = xcb_get_extension_data(connection_.Get(), &xcb_shm_id)->first_event + XCB_SHM_COMPLETION;
 }
@@ -65,6 +66,7 @@ void EventTranslator::TranslateReceived() {
     std::free(raw);
   }
   connection_.Check();
+  windowManager_.TakeArrivedFrames();
 }
 
 void EventTranslator::Translate(const xcb_generic_event_t& raw) {
@@ -73,7 +75,8 @@ void EventTranslator::Translate(const xcb_generic_event_t& raw) {
   if (keyboard_.HandleEvent(raw)) return;
   if (shmCompletion_ && type == shmCompletion_) {
     const auto& e = reinterpret_cast<const xcb_shm_completion_event_t&>(raw);
-    if (const auto it = windows_.find(e.drawable); it != windows_.end()) it->second.presenter->ShmCompleted();
+    if (const auto it = windows_.find(e.drawable); it != windows_.end() && it->second.presenter)
+      it->second.presenter->ShmCompleted();
     return;
   }
   switch (type) {
@@ -115,6 +118,9 @@ void EventTranslator::Translate(const xcb_generic_event_t& raw) {
     case XCB_CONFIGURE_NOTIFY:
       TranslateConfigure(reinterpret_cast<const xcb_configure_notify_event_t&>(raw),
                          (raw.response_type & kSentEvent) != 0);
+      break;
+    case XCB_DESTROY_NOTIFY:
+      windowManager_.HandleDestroy(reinterpret_cast<const xcb_destroy_notify_event_t&>(raw).window);
       break;
     case XCB_MAP_NOTIFY:
       TranslateMap(reinterpret_cast<const xcb_map_notify_event_t&>(raw));
@@ -187,8 +193,13 @@ void EventTranslator::TranslateFocus(std::uint8_t type, const xcb_focus_in_event
 }
 
 void EventTranslator::TranslateConfigure(const xcb_configure_notify_event_t& e, bool fromWindowManager) {
+  if (e.window == connection_.Root()) {
+    screenPixels_ = {e.width, e.height};
+    return;
+  }
   const auto it = windows_.find(e.window);
   if (it == windows_.end() || !it->second.mapped) return;
+  windowManager_.SettleFrame(e.window);
   WindowState& w = it->second;
   // A window manager's own notice names the place on the screen; the server's, inside the frame.
   const auto client = fromWindowManager ? TPoint{e.x, e.y} : ClientOnRoot(connection_, e.window);

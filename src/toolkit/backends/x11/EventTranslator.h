@@ -22,6 +22,8 @@ class EventTranslator {
 
   // Everything the server has sent so far; throws EBackendFailure once the connection is broken.
   void TranslateReceived();
+  // The root window's size as the events have told it: a resolution change resizes it.
+  TSize ScreenPixels() const { return screenPixels_; }
 
  private:
   void Translate(const xcb_generic_event_t& raw);
@@ -44,6 +46,7 @@ class EventTranslator {
   EventQueue& events_;
   WindowManager& windowManager_;
   std::uint8_t shmCompletion_ = 0;
+  TSize screenPixels_;
 };
 
 }  // namespace tk::x11

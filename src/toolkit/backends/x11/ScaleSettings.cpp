@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "toolkit/backends/ScaleChoice.h"
-#include "toolkit/backends/x11/Reply.h"
 
 namespace tk::x11 {
 namespace {
@@ -21,18 +20,6 @@ std::string_view Trim(std::string_view text) {
   const auto first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-// The root window's RESOURCE_MANAGER, as xrdb sets it.
-std::optional<std::string> ReadResources(const Connection& connection) {
-  xcb_connection_t* c = connection.Get();
-  constexpr std::uint32_t kLongest = 1u << 16;  // in 32-bit units: a quarter of a megabyte
-  const auto reply = Own(xcb_get_property_reply(
-      c, xcb_get_property(c, 0, connection.Root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kLongest),
-      nullptr));
-  if (!reply || reply->format != 8) return std::nullopt;
-  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                     static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
 }
 
 }  // namespace
@@ -72,13 +59,13 @@ int ChooseScale(const ScaleSettings& settings) {
   return kMinScale;
 }
 
-int ChooseScale(const Connection& connection) {
+int ChooseScale(Connection& connection) {
   ScaleSettings settings;
   settings.override = ScaleOverrideFromEnvironment();
   settings.gdkScale = Environment("GDK_SCALE");
   settings.qtScaleFactor = Environment("QT_SCALE_FACTOR");
   if (!settings.override || !ScaleOverride(*settings.override))
-    settings.resources = ReadResources(connection);
+    settings.resources = connection.TakeResources();
   return ChooseScale(settings);
 }
 

@@ -26,6 +26,6 @@ int ChooseScale(const ScaleSettings& settings);
 
 // The factor of this display: the environment's settings, and the root window's resources unless a
 // usable override makes them moot.
-int ChooseScale(const Connection& connection);
+int ChooseScale(Connection& connection);
 
 }  // namespace tk::x11

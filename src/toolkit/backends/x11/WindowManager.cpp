@@ -1,7 +1,10 @@
 #include "toolkit/backends/x11/WindowManager.h"
 
+#include <xcb/xcbext.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "toolkit/backends/x11/Reply.h"
 #include "toolkit/backends/x11/WindowPlace.h"
@@ -31,10 +34,19 @@ WindowManager::WindowManager(const Connection& connection, Windows& windows, Eve
   const std::uint32_t leaderEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(c, XCB_COPY_FROM_PARENT, leader_, connection_.Root(), -1, -1, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &leaderEvents);
+  // The root's property changes tell when a window manager comes, goes or changes what it offers; its
+  // own changes, a new screen size.
+  const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, connection_.Root(), XCB_CW_EVENT_MASK, &rootEvents);
+  AskOffer();
   connection_.Flush();
 }
 
 WindowManager::~WindowManager() {
+  if (offerAsked_) {
+    xcb_discard_reply(connection_.Get(), offerAsked_->first.sequence);
+    xcb_discard_reply(connection_.Get(), offerAsked_->second.sequence);
+  }
   xcb_destroy_window(connection_.Get(), leader_);
   connection_.Flush();
 }
@@ -44,8 +56,7 @@ void WindowManager::Manage(xcb_window_t window, WindowState& state, const Window
   state.hints.SetFixed(desc, owner, leader_, scale);
   state.hints.SetSize(state.size.width, state.size.height, std::nullopt);
   state.hints.SetTitle(desc.title);
-  ReadOffer();
-  if (offer_.frameRequests) {
+  if (CurrentOffer().frameRequests) {
     // Asked before the first showing, so that the window is centred on its frame the first time.
     SendToRoot(window, Atom::_NET_REQUEST_FRAME_EXTENTS, {});
     state.frameAsked = true;
@@ -71,13 +82,16 @@ void WindowManager::Withdraw(xcb_window_t window) {
                  reinterpret_cast<const char*>(&withdraw));
 }
 
+xcb_timestamp_t WindowManager::RequestTime() {
+  // Window managers refuse to hand the focus over on a request without a real time.
+  return userTime_ ? userTime_ : serverTime_ ? serverTime_ : ServerTime();
+}
+
 void WindowManager::Activate(xcb_window_t window) {
-  ReadOffer();
-  // Window managers refuse to hand the focus over on a request without a real time; the time of the
-  // input that led here is the one a focus change may carry.
-  const xcb_timestamp_t time = userTime_ ? userTime_ : ServerTime();
+  const Offer& offer = CurrentOffer();
+  const xcb_timestamp_t time = RequestTime();
   xcb_connection_t* c = connection_.Get();
-  if (offer_.present && offer_.activeWindow) {
+  if (offer.present && offer.activeWindow) {
     SendToRoot(window, Atom::_NET_ACTIVE_WINDOW, {kSourceApplication, time, focused_});
   } else {
     // Without a window manager (or one that takes no requests) nobody else raises the window.
@@ -102,11 +116,9 @@ bool WindowManager::IsIconic(xcb_window_t window) {
 
 void WindowManager::Restore(xcb_window_t window) {
   xcb_map_window(connection_.Get(), window);
-  ReadOffer();
-  if (offer_.present && offer_.activeWindow) {
-    const xcb_timestamp_t time = userTime_ ? userTime_ : ServerTime();
-    SendToRoot(window, Atom::_NET_ACTIVE_WINDOW, {kSourceApplication, time, focused_});
-  }
+  const Offer& offer = CurrentOffer();
+  if (offer.present && offer.activeWindow)
+    SendToRoot(window, Atom::_NET_ACTIVE_WINDOW, {kSourceApplication, RequestTime(), focused_});
   connection_.Flush();
 }
 
@@ -134,15 +146,24 @@ bool WindowManager::IsModal(const WindowState& state) const {
 
 void WindowManager::LearnFrame(xcb_window_t window) {
   WindowState& state = windows_.at(window);
+  if (state.frameRead) TakeFrame(window, state, true);
   if (state.frameKnown) return;
-  ReadFrame(window, state);
-  if (!state.frameKnown && state.frameAsked && !state.mapped) {
-    // The window manager answers the request with a property change; taken in on the way.
-    pump_(kFrameExtentsWait, [&] { return !windows_.contains(window) || windows_.at(window).frameKnown; });
+  if (!state.frameAsked || state.mapped) {
+    AskFrame(window, state);
+    return TakeFrame(window, state, true);
   }
+  // The window manager answers the request with a property change, taken in on the way, and the frame
+  // is read then.
+  pump_(kFrameExtentsWait, [&] {
+    const auto it = windows_.find(window);
+    return it == windows_.end() || (it->second.frameKnown && !it->second.frameRead);
+  });
 }
 
 void WindowManager::DeriveFrame(xcb_window_t window) {
+  WindowState& state = windows_.at(window);
+  if (state.frameRead) TakeFrame(window, state, true);
+  if (state.frameKnown) return;
   xcb_connection_t* c = connection_.Get();
   // The window's ancestor just below the root: the frame, or the window itself where there is none.
   xcb_window_t top = window;
@@ -154,9 +175,7 @@ void WindowManager::DeriveFrame(xcb_window_t window) {
   }
   const auto outer = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
   const auto client = ClientOnRoot(connection_, window);
-  if (!outer || !client || !windows_.contains(window)) return;
-  WindowState& state = windows_.at(window);
-  if (state.frameKnown) return;  // the property came meanwhile
+  if (!outer || !client) return;
   const int border = 2 * outer->border_width;
   const FrameExtents frame{client->x - outer->x, client->y - outer->y,
                            outer->x + outer->width + border - (client->x + state.size.width),
@@ -171,66 +190,99 @@ void WindowManager::DeriveFrame(xcb_window_t window) {
   events_.Push(BackendEvent::Type::FrameChanged, window);
 }
 
-bool WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {
-  if (event.window == leader_) {
-    serverTime_ = event.time;
-    return true;
+void WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {
+  const Atoms& atom = connection_.Atom();
+  if (event.window == connection_.Root()) {
+    if (event.atom == atom[Atom::_NET_SUPPORTING_WM_CHECK] || event.atom == atom[Atom::_NET_SUPPORTED])
+      AskOffer();
+    return;
   }
   const auto it = windows_.find(event.window);
-  if (it == windows_.end() || event.atom != connection_.Atom()[Atom::_NET_FRAME_EXTENTS]) return false;
-  ReadFrame(event.window, it->second);
-  return true;
+  if (it == windows_.end() && event.window != leader_) return;
+  serverTime_ = event.time;
+  // Read without waiting: the answer is taken in when it has come, or when the frame is needed.
+  if (it != windows_.end() && event.atom == atom[Atom::_NET_FRAME_EXTENTS])
+    AskFrame(event.window, it->second);
 }
 
-// Three questions, asked together and answered in one round trip while the window manager stays the
-// same: which window proves it runs, whether that window still names itself (the one seen last
-// time is asked at once), and what it supports.
-void WindowManager::ReadOffer() {
+void WindowManager::HandleDestroy(xcb_window_t window) {
+  if (window != checkWindow_) return;
+  checkWindow_ = 0;
+  AskOffer();
+}
+
+void WindowManager::AskOffer() {
   xcb_connection_t* c = connection_.Get();
   const Atoms& atom = connection_.Atom();
-  const xcb_atom_t checkAtom = atom[Atom::_NET_SUPPORTING_WM_CHECK];
-  const auto checkCookie = xcb_get_property(c, 0, connection_.Root(), checkAtom, XCB_ATOM_WINDOW, 0, 1);
-  const auto supportedCookie =
-      xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTED], XCB_ATOM_ATOM, 0, 4096);
-  const xcb_window_t guess = checkWindow_;
-  xcb_get_property_cookie_t guessCookie{};
-  if (guess) guessCookie = xcb_get_property(c, 0, guess, checkAtom, XCB_ATOM_WINDOW, 0, 1);
+  if (offerAsked_) {
+    xcb_discard_reply(c, offerAsked_->first.sequence);
+    xcb_discard_reply(c, offerAsked_->second.sequence);
+  }
+  offerAsked_.emplace(
+      xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1),
+      xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTED], XCB_ATOM_ATOM, 0, 4096));
+}
 
-  // A check window that has gone answers with an error, which is no fault.
-  const auto echoOf = [&](xcb_get_property_cookie_t cookie) {
-    xcb_generic_error_t* error = nullptr;
-    auto reply = Own(xcb_get_property_reply(c, cookie, &error));
-    std::free(error);
-    return WindowIn(reply.get());
-  };
-  const auto check = Own(xcb_get_property_reply(c, checkCookie, nullptr));
-  const auto supported = Own(xcb_get_property_reply(c, supportedCookie, nullptr));
-  const xcb_window_t guessEcho = guess ? echoOf(guessCookie) : 0;
-
+// The window manager proves that it runs by a check window that names itself. Once seen, that window
+// is watched for its end rather than asked again.
+const WindowManager::Offer& WindowManager::CurrentOffer() {
+  if (!offerAsked_) return offer_;
+  xcb_connection_t* c = connection_.Get();
+  const Atoms& atom = connection_.Atom();
+  const auto check = Own(xcb_get_property_reply(c, offerAsked_->first, nullptr));
+  const auto supported = Own(xcb_get_property_reply(c, offerAsked_->second, nullptr));
+  offerAsked_.reset();
   offer_ = {};
   const xcb_window_t child = WindowIn(check.get());
-  checkWindow_ = child;
-  if (!child) return;
-  // The check window names itself when the window manager that made it still runs.
-  const xcb_window_t echo =
-      child == guess ? guessEcho : echoOf(xcb_get_property(c, 0, child, checkAtom, XCB_ATOM_WINDOW, 0, 1));
-  if (echo != child) return;
+  if (child != checkWindow_) {
+    checkWindow_ = 0;
+    if (!child) return offer_;
+    xcb_generic_error_t* error = nullptr;
+    const auto echo = Own(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1),
+        &error));
+    std::free(error);  // a check window that has gone is no fault
+    if (WindowIn(echo.get()) != child) return offer_;
+    checkWindow_ = child;
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, child, XCB_CW_EVENT_MASK, &events);
+  }
+  if (!checkWindow_) return offer_;
   offer_.present = true;
-  if (!supported) return;
+  if (!supported) return offer_;
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
   const int count = xcb_get_property_value_length(supported.get()) / 4;
   for (int i = 0; i < count; ++i) {
     if (atoms[i] == atom[Atom::_NET_ACTIVE_WINDOW]) offer_.activeWindow = true;
     if (atoms[i] == atom[Atom::_NET_REQUEST_FRAME_EXTENTS]) offer_.frameRequests = true;
   }
+  return offer_;
 }
 
-void WindowManager::ReadFrame(xcb_window_t window, WindowState& state) {
+void WindowManager::AskFrame(xcb_window_t window, WindowState& state) {
   xcb_connection_t* c = connection_.Get();
-  const auto reply = Own(xcb_get_property_reply(
-      c,
-      xcb_get_property(c, 0, window, connection_.Atom()[Atom::_NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4),
-      nullptr));
+  // A newer change makes the answer to an older question moot.
+  if (state.frameRead) xcb_discard_reply(c, *state.frameRead);
+  state.frameRead =
+      xcb_get_property(c, 0, window, connection_.Atom()[Atom::_NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4)
+          .sequence;
+}
+
+void WindowManager::TakeFrame(xcb_window_t window, WindowState& state, bool wait) {
+  if (!state.frameRead) return;
+  xcb_connection_t* c = connection_.Get();
+  xcb_get_property_reply_t* raw = nullptr;
+  if (wait) {
+    raw = xcb_get_property_reply(c, xcb_get_property_cookie_t{*state.frameRead}, nullptr);
+  } else {
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, *state.frameRead, &answer, &error)) return;
+    std::free(error);  // the window has gone
+    raw = static_cast<xcb_get_property_reply_t*>(answer);
+  }
+  state.frameRead.reset();
+  const auto reply = Own(raw);
   if (!reply) {
     connection_.Check();
     return;
@@ -245,7 +297,18 @@ void WindowManager::ReadFrame(xcb_window_t window, WindowState& state) {
   if (changed) events_.Push(BackendEvent::Type::FrameChanged, window);
 }
 
-// The server's current time: a property change on our own window comes back stamped with it.
+void WindowManager::TakeArrivedFrames() {
+  for (auto& [window, state] : windows_)
+    TakeFrame(window, state, false);
+}
+
+void WindowManager::SettleFrame(xcb_window_t window) {
+  WindowState& state = windows_.at(window);
+  if (!state.frameKnown) TakeFrame(window, state, true);
+}
+
+// The server's current time, where no change of our own windows told it yet: a property change on
+// the leader comes back stamped with it.
 xcb_timestamp_t WindowManager::ServerTime() {
   serverTime_ = 0;
   xcb_change_property(connection_.Get(), XCB_PROP_MODE_APPEND, leader_,

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "toolkit/backends/Backend.h"
 #include "toolkit/backends/x11/Atoms.h"
@@ -53,9 +55,15 @@ class WindowManager {
   // Where the window manager tells no frame (twm, dwm, i3...), the frame is what its own window, or
   // the window it reparented ours into, adds around the client; read once the window is mapped.
   void DeriveFrame(xcb_window_t window);
-  // Takes in a change of the frame extents or of the leader (the server's time). False for a property
-  // that is none of these.
-  bool HandleProperty(const xcb_property_notify_event_t& event);
+  // The frames whose answers have come, without waiting.
+  void TakeArrivedFrames();
+  // A frame never known yet, waited for where a read of it is under way.
+  void SettleFrame(xcb_window_t window);
+  // Takes in a change of a window's frame extents, of what the window manager offers, and the server's
+  // time that every change of our own windows carries.
+  void HandleProperty(const xcb_property_notify_event_t& event);
+  // The window manager's check window going means that it has ended.
+  void HandleDestroy(xcb_window_t window);
 
   // The time of the last input event: what activation requests carry.
   void NoteUserTime(xcb_timestamp_t time) {
@@ -66,17 +74,24 @@ class WindowManager {
   xcb_window_t Focused() const { return focused_; }
 
  private:
-  // What the running window manager offers; re-read as windows are made, since one may start later.
+  // What the running window manager offers; followed, since one may start, end or change later.
   struct Offer {
     bool present = false;
     bool activeWindow = false;
     bool frameRequests = false;
   };
 
-  void ReadOffer();
+  // Asks the root window what the window manager offers; the answer is taken when it is needed.
+  void AskOffer();
+  const Offer& CurrentOffer();
   // Modal: a box always; a window owned by a disabled one for as long as that one is disabled.
   bool IsModal(const WindowState& state) const;
-  void ReadFrame(xcb_window_t window, WindowState& state);
+  // The time a request about the focus carries: the last input's, else the last change of one of our
+  // windows', else one asked for.
+  xcb_timestamp_t RequestTime();
+  void AskFrame(xcb_window_t window, WindowState& state);
+  // The answer to AskFrame, waited for or only if it has come.
+  void TakeFrame(xcb_window_t window, WindowState& state, bool wait);
   xcb_timestamp_t ServerTime();
   void SendToRoot(xcb_window_t window, Atom type, std::initializer_list<std::uint32_t> data);
 
@@ -85,10 +100,12 @@ class WindowManager {
   EventQueue& events_;
   Pump pump_;
   xcb_window_t leader_ = 0;
-  xcb_window_t checkWindow_ = 0;  // the window manager's check window, as last seen
+  std::optional<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>>
+      offerAsked_;                // check, supported
+  xcb_window_t checkWindow_ = 0;  // the running window manager's, known to name itself
   xcb_window_t focused_ = 0;
   xcb_timestamp_t userTime_ = 0;
-  xcb_timestamp_t serverTime_ = 0;  // set by the property change that asks for it
+  xcb_timestamp_t serverTime_ = 0;  // of the last property change on one of our windows
   Offer offer_;
 };
 

@@ -33,6 +33,9 @@ constexpr std::uint32_t kWindowEvents =
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
+// How long the program must have had nothing to do before it compiles the keymap.
+constexpr auto kKeymapQuiet = std::chrono::milliseconds(50);
+
 TimePoint MonotonicNow() {
   return std::chrono::duration_cast<TimePoint>(std::chrono::steady_clock::now().time_since_epoch());
 }
@@ -83,8 +86,8 @@ class X11Backend final : public Backend {
     creationOrder_.push_back(id);
     w.kind = desc.kind;
     w.size = onScreen;
+    w.clientSize = size;
     w.owner = windows_.contains(desc.owner) ? desc.owner : 0;
-    w.presenter = std::make_unique<x11::Presenter>(connection_, id, visual_.format, size, scale_);
     windowManager_.Manage(id, w, desc, w.owner, scale_.Factor());
     connection_.Flush();
     return id;
@@ -93,6 +96,7 @@ class X11Backend final : public Backend {
   void DestroyWindow(WindowHandle window) override {
     WindowState& w = Find(window);
     w.presenter.reset();
+    if (w.frameRead) xcb_discard_reply(connection_.Get(), *w.frameRead);
     xcb_destroy_window(connection_.Get(), window);
     windows_.erase(window);
     std::erase(creationOrder_, window);
@@ -103,6 +107,7 @@ class X11Backend final : public Backend {
 
   void ShowWindow(WindowHandle window) override {
     WindowState& w = Find(window);
+    PresenterOf(window, w);  // its shared memory asked for now, answered by the time of the first frame
     windowManager_.PrepareMap(w);
     xcb_map_window(connection_.Get(), window);
     w.shown = true;
@@ -170,7 +175,8 @@ class X11Backend final : public Backend {
   }
 
   void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override {
-    Find(window).presenter->Present(pixels, dirty);
+    PresenterOf(window, Find(window)).Present(pixels, dirty);
+    presented_ = true;
   }
 
   std::optional<BackendEvent> WaitEvent(std::optional<TimePoint> deadline) override {
@@ -182,9 +188,14 @@ class X11Backend final : public Backend {
       if (deadline && *deadline <= now) return std::nullopt;
       connection_.Flush();
       connection_.Check();
-      const x11::EventWait::Result woke = wait_.Wait(now, deadline);
+      // The keymap is compiled in the first quiet moment after the first frame, unless a key came first.
+      const bool compileWhenQuiet = presented_ && !keyboard_.Compiled();
+      const TimePoint quietAt = now + kKeymapQuiet;
+      const auto wake = compileWhenQuiet && (!deadline || quietAt < *deadline) ? quietAt : deadline;
+      const x11::EventWait::Result woke = wait_.Wait(now, wake);
       if (woke.interrupted) events_.Push(BackendEvent::Type::Quit, 0);
       if (woke.source) return SourceReady(*woke.source);
+      if (compileWhenQuiet && Now() >= quietAt) keyboard_.Compile();
     }
   }
 
@@ -197,16 +208,9 @@ class X11Backend final : public Backend {
   void RemoveWaitSource(WaitSource& source) override { wait_.Remove(source); }
 
  private:
-  // Asked each time: a resolution change resizes the root window, and no copy goes stale.
   TSize ScreenPixels() {
-    xcb_connection_t* c = connection_.Get();
-    const auto geometry =
-        x11::Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, connection_.Root()), nullptr));
-    if (!geometry) {
-      connection_.Check();
-      throw EBackendFailure("X server: cannot read the screen size");
-    }
-    return {geometry->width, geometry->height};
+    translator_.TranslateReceived();  // a resize the server has told is taken in
+    return translator_.ScreenPixels();
   }
 
   // Moves the frame's top-left to a point in screen pixels.
@@ -218,6 +222,14 @@ class X11Backend final : public Backend {
     xcb_configure_window(connection_.Get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
     if (!w.mapped) w.hints.SetSize(w.size.width, w.size.height, outerTopLeft);
     connection_.Flush();
+  }
+
+  // Made on first need: a window that is never shown (a box kept for later) costs no shared memory.
+  x11::Presenter& PresenterOf(WindowHandle window, WindowState& w) {
+    if (!w.presenter)
+      w.presenter =
+          std::make_unique<x11::Presenter>(connection_, window, visual_.format, w.clientSize, scale_);
+    return *w.presenter;
   }
 
   WindowState& Find(WindowHandle handle) {
@@ -245,6 +257,7 @@ class X11Backend final : public Backend {
       const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
       const timespec timeout{static_cast<time_t>(seconds.count()),
                              static_cast<long>((span - seconds).count())};
+      connection_.Flush();  // what the events asked for (a changed frame's read) goes out before the wait
       pollfd input{connection_.Descriptor(), POLLIN, 0};
       ppoll(&input, 1, &timeout, nullptr);
     }
@@ -260,6 +273,7 @@ class X11Backend final : public Backend {
   x11::EventQueue events_;
   x11::WindowManager windowManager_;
   x11::EventTranslator translator_;
+  bool presented_ = false;  // a first frame has gone to the server
 };
 
 }  // namespace
