@@ -99,8 +99,11 @@ void WindowManager::Activate(xcb_window_t window) {
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
   }
   // Mutter may refuse the request and tiling managers ignore it, which would leave the keyboard on a
-  // window the program has disabled.
-  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, time);
+  // window the program has disabled. The server takes a focus change only if it is no older than the
+  // last one: a window restored from its icon is activated well after the click that asked for it, so
+  // the latest time the server has told is taken where it is later.
+  const bool later = serverTime_ && static_cast<std::int32_t>(serverTime_ - time) > 0;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, later ? serverTime_ : time);
   connection_.Flush();
 }
 
