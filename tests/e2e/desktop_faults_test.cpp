@@ -94,6 +94,10 @@ struct MissingDisplay {
   std::string named;
 };
 
+void PrintTo(const MissingDisplay& c, std::ostream* out) {
+  *out << (c.display.empty() ? "DISPLAY unset" : "DISPLAY=" + c.display);
+}
+
 class NoDisplay : public ::testing::TestWithParam<MissingDisplay> {};
 
 TEST_P(NoDisplay, EndsAtOnceWithCodeOneSayingWhichDisplay) {
@@ -130,6 +134,10 @@ struct LayoutCase {
   std::string layout;    // as setxkbmap takes it; the first one is active
   std::string aboutKey;  // the key that opens the About box, as xdotool names its symbol on that layout
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class KeyboardLayout : public ::testing::TestWithParam<LayoutCase> {};
 
