@@ -30,10 +30,13 @@ class Presenter {
   // The server has read the shared image: it may be written again without a round trip.
   void ShmCompleted() { shmBusy_ = false; }
   bool UsesShm() const { return shmSegment_ != 0; }
+  // Whether the shared memory is a descriptor's (MIT-SHM 1.2) rather than a System V segment.
+  bool ShmIsDescriptor() const { return shmMapped_; }
   xcb_shm_seg_t ShmSegment() const { return shmSegment_; }
 
  private:
   void AttachShm();
+  void ReleaseShmMemory();
   // Whether the server took the segment, asked once something later has been answered, when it
   // costs no wait.
   bool ShmAccepted();
@@ -52,8 +55,11 @@ class Presenter {
   xcb_gcontext_t gc_ = 0;
   std::uint32_t shmSegment_ = 0;  // 0: presenting by plain PutImage
   std::uint8_t* shmMemory_ = nullptr;
-  int shmId_ = -1;  // until the server has answered the attach
-  xcb_void_cookie_t shmAttach_{};
+  std::size_t shmBytes_ = 0;
+  bool shmMapped_ = false;  // the memory of a descriptor, not a System V segment
+  unsigned attachSequence_ = 0;
+  unsigned shmAnswer_ = 0;  // the question whose answer tells whether the attach was taken
+  bool shmAnswered_ = true;
   bool shmBusy_ = false;
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint32_t> wideRow_;  // one row enlarged, before it is converted
