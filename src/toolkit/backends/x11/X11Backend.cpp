@@ -174,6 +174,14 @@ class X11Backend final : public Backend {
     MoveOuter(window, {monitor.left + inMonitor.x, monitor.top + inMonitor.y});
   }
 
+  Framebuffer NewFramebuffer(WindowHandle window, TSize size) override {
+    WindowState& w = Find(window);
+    if (size == w.clientSize)
+      if (std::uint32_t* memory = PresenterOf(window, w).LendPixels())
+        return Framebuffer::Over(memory, size.width, size.height);
+    return Framebuffer(size.width, size.height);
+  }
+
   void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override {
     PresenterOf(window, Find(window)).Present(pixels, dirty);
     presented_ = true;
