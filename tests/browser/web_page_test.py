@@ -250,6 +250,17 @@ class Screens(PageTest):
         self.assertEqual(self.page.exit_code(), 0)
 
 
+    def test_the_readmes_screenshot_is_current(self):
+        # The main window with the page's frame, as the README shows it.
+        self.assertShows("Morvello", "home.png")
+        window = self.page.window("Morvello")
+        left, top, right, bottom = FRAME
+        outer = dict(window, x=window["x"] - left, y=window["y"] - top, width=window["width"] + left + right,
+                     height=window["height"] + top + bottom)
+        readme = png.read(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                                       "main-window-chromium.png"))
+        self.assertEqual(readme.difference(self.page.capture(outer)), "", "docs/main-window-chromium.png")
+
     def test_the_address_chooses_the_factor(self):
         # A page tall enough for the window at twice its size.
         self.browser.page("Emulation.setDeviceMetricsOverride", width=1024, height=900, deviceScaleFactor=0,
