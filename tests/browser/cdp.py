@@ -105,10 +105,14 @@ class Browser:
         return result["result"].get("value")
 
     def wait_for(self, expression, timeout=20):
-        """Polls a page expression until it is true; returns its value, or None at the timeout."""
+        """Polls a page expression until it is true; returns its value, or None at the timeout. An
+        expression that fails counts as false."""
         deadline = time.monotonic() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except ProtocolError:
+                value = None  # the page is not there yet, or is being replaced
             if value:
                 return value
             if time.monotonic() > deadline:
