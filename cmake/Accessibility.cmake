@@ -2,7 +2,7 @@
 # `toolkit_platform_accessibility`, AT-SPI2 on Linux or nothing. The D-Bus client (libsystemd's
 # sd-bus) is loaded at run time, only when an accessibility bus exists, so the build needs its
 # headers and the program links nothing more.
-if(MORVELLO_ACCESSIBILITY)
+if(MORVELLO_ACCESSIBILITY AND NOT EMSCRIPTEN)
   pkg_check_modules(LIBSYSTEMD REQUIRED libsystemd)
   file(GLOB ATSPI_SOURCES CONFIGURE_DEPENDS src/toolkit/accessibility/atspi/*.cpp)
   add_library(toolkit_platform_accessibility STATIC ${ATSPI_SOURCES})

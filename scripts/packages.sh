@@ -12,3 +12,5 @@ TEST_PACKAGES=(xvfb xauth openbox icewm fluxbox x11-xkb-utils xkb-data xdotool x
 RELEASE_PACKAGES=(dpkg-dev binutils g++-mingw-w64-i686-posix nsis zip gzip xz-utils)
 RELEASE_TEST_PACKAGES=(lintian appstream desktop-file-utils)
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386 wine64 icoutils)
+# The browser page: Debian's Emscripten to build it, Chromium to test it headless.
+WEB_PACKAGES=(emscripten chromium)

@@ -162,17 +162,6 @@ TEST_F(AccessibilityRig, ObjectsAreLiveOnlyWhileTheyExist) {
   EXPECT_FALSE(gone.IsLive());
 }
 
-TEST(AccessKeyText, CaptionsReadWithoutTheirAmpersand) {
-  const std::pair<std::string, std::string> cases[] = {{"Ma&x. stretch", "Max. stretch"},
-                                                       {"&Close Morvello", "Close Morvello"},
-                                                       {"Fish && Chips", "Fish & Chips"},
-                                                       {"Trailing&", "Trailing"},
-                                                       {"", ""},
-                                                       {"Plain", "Plain"}};
-  for (const auto& [caption, text] : cases)
-    EXPECT_EQ(StripAccessKey(caption), text) << caption;
-}
-
 }  // namespace
 }  // namespace app::test
 

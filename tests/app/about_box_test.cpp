@@ -44,11 +44,15 @@ TEST_F(AboutBoxRoundTrip, EveryWayOfClosingEnablesAndActivatesTheMainWindow) {
   EXPECT_FALSE(Application->Terminated());
 }
 
-TEST_F(AboutBoxRoundTrip, EscapeAndLettersLeaveItOpen) {
+TEST_F(AboutBoxRoundTrip, EscapeLettersArrowsAndEnterWithAModifierLeaveItOpen) {
   Key('A', ssAlt);
   Key(vk::Escape);
   Key('O');
   Key(vk::Tab);
+  Key(vk::Right);
+  Key(vk::Up);
+  for (const TShiftState shift : {ssShift, ssCtrl, ssAlt})
+    Key(vk::Return, shift);
   EXPECT_TRUE(AboutBox->Visible());
   EXPECT_FALSE(Form1->Enabled());
   EXPECT_EQ(AboutBox->ActiveControl(), AboutBox->OKButton);

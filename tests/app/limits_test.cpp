@@ -65,7 +65,7 @@ TEST_F(Limits, NoAtTheMinimumChangesNothingAndAsksAgain) {
   }
 }
 
-TEST_F(Limits, TheQuestionIgnoresEscapeAndItsCloseBoxAndTicksGoOnMeanwhile) {
+TEST_F(Limits, TheQuestionIgnoresEscapeShiftEnterAndItsCloseBoxAndTicksGoOnMeanwhile) {
   for (int i = 0; i < 54; ++i)
     Key('M', ssAlt);
   Key('N', ssAlt);  // a run to the minimum, still going while the question waits
@@ -73,12 +73,13 @@ TEST_F(Limits, TheQuestionIgnoresEscapeAndItsCloseBoxAndTicksGoOnMeanwhile) {
     TForm* box = Application->ActiveForm();
     ASSERT_NE(box, Form1);
     Screen().PressKey(box->Handle(), vk::Escape);
+    Screen().PressKey(box->Handle(), vk::Return, ssShift);
     Screen().CloseRequest(box->Handle());
   });
   int heightWhileAsking = 0;
   Screen().After(60ms, [this, &heightWhileAsking] {
     TForm* box = Application->ActiveForm();
-    ASSERT_NE(box, Form1) << "Escape and the close box leave the question open";
+    ASSERT_NE(box, Form1) << "Escape, Shift+Enter and the close box leave the question open";
     heightWhileAsking = ImageBounds().Height();
     Screen().PressKey(box->Handle(), vk::Return);
   });

@@ -25,7 +25,7 @@ constexpr std::uint32_t kNavy = 0x000080;
 constexpr std::uint32_t kBlue = 0x0000FF;
 
 std::vector<std::uint8_t> Resource(std::string_view name) {
-  const tk::ResourceBytes bytes = tk::FindResource(name);
+  const tk::ResourceBytes bytes = tk::FindEmbeddedResource(name);
   return {bytes.begin(), bytes.end()};
 }
 

@@ -75,6 +75,84 @@ const ChangeCase kChangeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ComboKeys, ::testing::ValuesIn(kChangeCases));
 
+enum class Before { Nothing, LastSelected, FocusOnAButton, Dropped, WindowDisabled };
+
+struct WheelCase {
+  const char* what;
+  Before before;
+  std::vector<int> notches;  // positive away from the user
+  std::vector<std::string> log;
+  int endIndex;
+  friend void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ComboWheel : public Combo, public ::testing::WithParamInterface<WheelCase> {
+ protected:
+  void Wheel(int notches) {
+    const TPoint at = CentreOf(combo());
+    host.Backend().MouseWheel(Window(), at.x, at.y, notches);
+    Application->ProcessMessages();
+  }
+};
+
+TEST_P(ComboWheel, StepsTheSelectionOfTheFocusedClosedListANotchAnItem) {
+  const WheelCase& c = GetParam();
+  switch (c.before) {
+    case Before::Nothing:
+      break;
+    case Before::LastSelected:
+      combo().SetItemIndex(2);
+      break;
+    case Before::FocusOnAButton:
+      Key(vk::Tab);
+      break;
+    case Before::Dropped:
+      Key(vk::F4);
+      ASSERT_TRUE(combo().DroppedDown());
+      break;
+    case Before::WindowDisabled:
+      form->SetEnabled(false);
+      break;
+  }
+  for (int notches : c.notches)
+    Wheel(notches);
+  EXPECT_EQ(form->log, c.log);
+  EXPECT_EQ(combo().ItemIndex(), c.endIndex);
+}
+
+const WheelCase kWheelCases[] = {
+    {"a notch towards the user selects the next item", Before::Nothing, {-1}, {"change:Carved Stone"}, 1},
+    {"each notch of a fast turn is a step of its own",
+     Before::Nothing,
+     {-2, -1},
+     {"change:Carved Stone", "change:Circles"},
+     2},
+    {"a notch away from the user selects the item above",
+     Before::LastSelected,
+     {1},
+     {"change:Carved Stone"},
+     1},
+    {"past either end changes nothing",
+     Before::Nothing,
+     {1, -3, -1},
+     {"change:Carved Stone", "change:Circles"},
+     2},
+    {"a list without the focus ignores it", Before::FocusOnAButton, {-1}, {}, 0},
+    {"a dropped list ignores it", Before::Dropped, {-1}, {}, 0},
+    {"a disabled window ignores it", Before::WindowDisabled, {-1}, {}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ComboWheel, ::testing::ValuesIn(kWheelCases));
+
+TEST_F(Combo, TheWheelOverAnotherControlLeavesTheListAlone) {
+  const TPoint at = CentreOf(*form->More);
+  host.Backend().MouseWheel(Window(), at.x, at.y, -1);
+  Application->ProcessMessages();
+  EXPECT_EQ(combo().ItemIndex(), 0);
+  EXPECT_TRUE(form->log.empty());
+  EXPECT_EQ(form->ActiveControl(), &combo());
+}
+
 TEST_F(Combo, ClickDropsTheWholeListAndAChoiceClosesIt) {
   Click(combo());
   ASSERT_TRUE(combo().DroppedDown());

@@ -54,6 +54,34 @@ const KeyCase kKeyCases[] = {
      {"change:Carved Stone", "change:Circles"},
      "Combo"},
     {"Ctrl with an access key is not one", {{'M', ssCtrl}}, {}, "Combo"},
+    {"Enter with Shift, Ctrl or Alt presses no focused button",
+     {{vk::Tab},
+      {vk::Return, ssShift},
+      {vk::Return, ssCtrl},
+      {vk::Return, ssAlt},
+      {vk::Return, ssShift | ssCtrl}},
+     {},
+     "More"},
+    {"Right and Down on a button move to the next control in its parent",
+     {{vk::Tab}, {vk::Right}, {vk::Down}},
+     {},
+     "About"},
+    {"Left and Up on a button move back, onto the list",
+     {{vk::Tab}, {vk::Tab}, {vk::Up}, {vk::Left}},
+     {},
+     "Combo"},
+    {"Down on the last control skips the panel, which takes no focus, to the list",
+     {{vk::Tab, ssShift}, {vk::Down}},
+     {},
+     "Combo"},
+    {"an arrow with Alt or Ctrl on a button moves nothing",
+     {{vk::Tab}, {vk::Right, ssAlt}, {vk::Down, ssCtrl}},
+     {},
+     "More"},
+    {"arrows on the list stay the list's",
+     {{vk::Down}, {vk::Right}},
+     {"change:Carved Stone", "change:Circles"},
+     "Combo"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Keys, ::testing::ValuesIn(kKeyCases));
@@ -75,6 +103,18 @@ TEST(CloseButton, EveryWayOfPressingItClosesTheForm) {
     EXPECT_TRUE(Application->Terminated()) << "closing the main form ends the program";
     EXPECT_TRUE(f->log.empty());
   }
+}
+
+using DefaultButton = FormRig;
+
+TEST_F(DefaultButton, OnlyAPlainEnterPressesItFromTheList) {
+  form->More->SetDefault(true);
+  for (const TShiftState shift : {ssShift, ssCtrl, ssAlt, TShiftState(ssShift | ssAlt)})
+    Key(vk::Return, shift);
+  EXPECT_TRUE(form->log.empty());
+  Key(vk::Return);
+  EXPECT_EQ(form->log, std::vector<std::string>{"more"});
+  EXPECT_EQ(form->ActiveControl(), form->Combo);
 }
 
 using CloseButtonRig = FormRig;

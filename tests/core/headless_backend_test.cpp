@@ -21,7 +21,7 @@ WindowHandle MakeWindow(HeadlessBackend& backend, WindowKind kind = WindowKind::
   desc.kind = kind;
   desc.clientWidth = 4;
   desc.clientHeight = 3;
-  return backend.CreateWindow(desc);
+  return backend.NewWindow(desc);
 }
 
 TEST(HeadlessBackend, QueuedInputComesBeforeDueActionsAndActionsRunInTimeOrder) {
@@ -133,6 +133,9 @@ TEST(HeadlessBackend, WindowsKeepTheirStateAndLoseTheirEventsWhenDestroyed) {
   ASSERT_TRUE(event);
   EXPECT_EQ(event->type, BackendEvent::Type::CloseRequest);
   EXPECT_EQ(backend.PendingEvents(), 0u);
+  // A handle that is gone is the toolkit's fault, as on every backend.
+  EXPECT_THROW(backend.DestroyWindow(dialog), EBackendFailure);
+  EXPECT_THROW(backend.ShowWindow(dialog), EBackendFailure);
 }
 
 TEST(HeadlessBackend, TheWindowThatLosesTheActivationIsTold) {

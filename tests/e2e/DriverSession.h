@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "Process.h"
+#include "ProgramSession.h"
 #include "XSession.h"
 
 namespace e2e {
 
 // A program under test on a private X display, with its output read line by line.
-class DriverSession {
+class DriverSession : public ProgramSession {
  public:
   // Nothing, with the reason in `why`, when no X server can be started (see XSession::Start).
   static std::unique_ptr<DriverSession> Start(const std::string& program, std::string& why);
@@ -27,8 +28,8 @@ class DriverSession {
     return Start(argv, why, XSession::Options(), prepare);
   }
 
-  XSession& X() { return *x_; }
-  Process& Program() { return *program_; }
+  XSession& X() override { return *x_; }
+  Process& Program() override { return *program_; }
   // The first line holding `text` from Lines()[since] on, reading more output until it comes; every line
   // read stays in Lines().
   std::optional<std::string> WaitForLine(const std::string& text, std::size_t since = 0,
@@ -36,8 +37,7 @@ class DriverSession {
   const std::vector<std::string>& Lines() const { return lines_; }
   // Lines read since `mark` (an earlier size of Lines()) that hold `text`.
   std::vector<std::string> LinesWith(const std::string& text, std::size_t mark = 0) const;
-  // What the program wrote, and whether it has ended, for failure messages.
-  std::string Transcript();
+  std::string Transcript() override;
 
  private:
   std::unique_ptr<XSession> x_;

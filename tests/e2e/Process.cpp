@@ -44,7 +44,7 @@ Process::Process(const std::vector<std::string>& argv, const std::string& displa
 }
 
 Process::~Process() {
-  Kill();
+  End();
   if (output_ >= 0) close(output_);
 }
 
@@ -97,8 +97,10 @@ std::optional<int> Process::Wait(std::chrono::milliseconds timeout) {
   return std::nullopt;
 }
 
-void Process::Kill() {
+void Process::End(std::chrono::milliseconds grace) {
   if (pid_ <= 0 || exitCode_) return;
+  kill(pid_, SIGTERM);
+  if (Wait(grace)) return;
   kill(pid_, SIGKILL);
   Wait(std::chrono::seconds(5));
 }

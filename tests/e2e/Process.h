@@ -10,7 +10,7 @@
 namespace e2e {
 
 // A child process with its standard output on a pipe. Every wait has a timeout, so a test never hangs
-// on a program that misbehaves; the destructor kills what is still running.
+// on a program that misbehaves; the destructor ends what is still running.
 class Process {
  public:
   Process(const std::vector<std::string>& argv, const std::string& display);
@@ -25,7 +25,9 @@ class Process {
   std::string ReadAll(std::chrono::milliseconds timeout);
   // The exit code, or nothing if the process is still running after the timeout.
   std::optional<int> Wait(std::chrono::milliseconds timeout);
-  void Kill();
+  // Asks the process to end (SIGTERM) and waits, so that it can take down what it made (an X server
+  // its socket); kills it when it is still there after `grace`.
+  void End(std::chrono::milliseconds grace = std::chrono::seconds(5));
 
  private:
   bool ReadMore(std::chrono::steady_clock::time_point deadline);

@@ -4,8 +4,10 @@
 
 namespace e2e {
 
-tk::Framebuffer HeadlessCapture(const std::function<tk::TForm*(tk::HeadlessBackend&)>& steps) {
+tk::Framebuffer HeadlessCapture(const std::function<tk::TForm*(tk::HeadlessBackend&)>& steps,
+                                const tk::Palette& colors) {
   app::test::HeadlessProgram program;
+  program.Screen().SetSystemColors(colors);
   Form1->Show();
   tk::Application->ProcessMessages();
   tk::TForm* form = steps(program.Screen());

@@ -1,5 +1,8 @@
 #include "XSession.h"
 
+#include <signal.h>
+
+#include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -94,6 +97,16 @@ bool XSession::Activate(const std::string& id) const {
     Tool({"xdotool", "windowactivate", "--sync", id}, std::chrono::seconds(2));
     return Tool({"xdotool", "getactivewindow"}).output == id + "\n";
   });
+}
+
+void XSession::KillServer() {
+  if (!server_) return;
+  kill(server_->Pid(), SIGKILL);
+  server_->Wait(std::chrono::seconds(5));
+  const std::string number = display_.substr(1);
+  std::error_code ignored;
+  std::filesystem::remove("/tmp/.X11-unix/X" + number, ignored);
+  std::filesystem::remove("/tmp/.X" + number + "-lock", ignored);
 }
 
 void XSession::Pause() {

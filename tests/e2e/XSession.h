@@ -33,6 +33,9 @@ class XSession {
                                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
   // Makes the window the active one, asking again while the window manager is busy with another.
   bool Activate(const std::string& id) const;
+  // The server goes as in a crash (SIGKILL); the socket and lock file it leaves behind are removed.
+  // (Otherwise the session ends its processes with SIGTERM, and they take their own files down.)
+  void KillServer();
   // Waits until `probe` holds, asking again every few milliseconds; false on timeout.
   template <typename Probe>
   static bool WaitFor(Probe probe, std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -21,6 +21,8 @@ const char* TypeName(BackendEvent::Type type) {
       return "MouseUp";
     case BackendEvent::Type::MouseMove:
       return "MouseMove";
+    case BackendEvent::Type::MouseWheel:
+      return "MouseWheel";
     case BackendEvent::Type::KeyDown:
       return "KeyDown";
     case BackendEvent::Type::KeyUp:
@@ -83,13 +85,13 @@ int main() {
     desc.clientWidth = w;
     desc.clientHeight = h;
     desc.icon = &icon;
-    const tk::WindowHandle handle = backend->CreateWindow(desc);
+    const tk::WindowHandle handle = backend->NewWindow(desc);
     windows[handle] = {title, e2e::TestPattern(w, h)};
     return handle;
   };
   const tk::WindowHandle main = open(tk::WindowKind::Main, 0, "E2E Main", 160, 120);
   const tk::WindowHandle dialog = open(tk::WindowKind::Dialog, main, "E2E Dialog", 120, 80);
-  const tk::WindowHandle box = open(tk::WindowKind::MessageBox, main, "E2E Box", 100, 60);
+  const tk::WindowHandle box = open(tk::WindowKind::ModalBox, main, "E2E Box", 100, 60);
   backend->SetWindowEnabled(box, false);
   backend->MoveWindow(main, mainPlace);
   backend->MoveWindow(dialog, {400, 80});
@@ -104,7 +106,9 @@ int main() {
     const Window& window = windows[event->window];
     std::cout << TypeName(event->type) << " '" << window.title << "' x=" << event->x << " y=" << event->y
               << " button=" << static_cast<int>(event->button) << " key=" << event->key
-              << " shift=" << static_cast<int>(event->shift) << std::endl;
+              << " shift=" << static_cast<int>(event->shift);
+    if (event->type == BackendEvent::Type::MouseWheel) std::cout << " wheel=" << event->wheel;
+    std::cout << std::endl;
     switch (event->type) {
       case BackendEvent::Type::Expose: {
         const tk::TRect all = window.pixels.Bounds();

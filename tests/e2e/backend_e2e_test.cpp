@@ -174,6 +174,24 @@ TEST_F(NativeBackendOnX, ClicksArriveInClientCoordinatesExceptOnADisabledWindow)
   }
 }
 
+TEST_F(NativeBackendOnX, EachWheelNotchArrivesOnceWithItsDirection) {
+  const std::size_t mark = Mark();
+  // Buttons 4 and 5 are the wheel turned away from the user and towards them; the disabled box gets none.
+  ASSERT_EQ(X().Tool({"xdotool", "mousemove", "--window", Id(kBox), "50", "30", "click", "5"}).exitCode, 0);
+  ASSERT_EQ(X().Tool({"xdotool",   "mousemove", "--window", Id(kMain), "30",       "40",    "click",
+                      "5",         "click",     "4",        "click",   "--repeat", "2",     "5",
+                      "mousemove", "--window",  Id(kMain),  "1",       "1",        "click", "1"})
+                .exitCode,
+            0);
+  ASSERT_TRUE(session_->WaitForLine("MouseUp 'E2E Main' x=1 y=1", mark)) << session_->Transcript();
+  std::vector<std::string> wheel;
+  for (const std::string& line : session_->LinesWith("MouseWheel", mark))
+    wheel.push_back(line.substr(line.find('\'')));
+  const std::string at = "'E2E Main' x=30 y=40 button=0 key=0 shift=0 wheel=";
+  EXPECT_EQ(wheel, (std::vector<std::string>{at + "-1", at + "1", at + "-1", at + "-1"}));
+  EXPECT_TRUE(session_->LinesWith("MouseDown 'E2E Main' x=30", mark).empty()) << "a notch is no click";
+}
+
 TEST_F(NativeBackendOnX, KeysArriveAsVirtualKeysWithTheirShiftState) {
   struct Key {
     std::string xName;

@@ -1,11 +1,16 @@
 // The program where real desktops broke it: screens of other colour depths, no display at all, started
 // with its output closed, keyboard layouts other than US (and one changed while it runs), and a window
-// manager that forces another size on the window.
+// manager that forces another size on the window, and the signals a session ends a program with.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 
 #include "DriverSession.h"
 #include "ProgramCapture.h"
@@ -21,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr int kClientWidth = 169;
 constexpr int kClientHeight = 345;
@@ -156,6 +162,91 @@ TEST(KeyboardLayoutChange, IsFollowedWhileTheProgramRuns) {
   ASSERT_EQ(session->X().Tool({"xdotool", "key", "--delay", "30", "alt+a"}).exitCode, 0);
   EXPECT_TRUE(session->X().FindWindow("About Morvello", 5s)) << session->Transcript();
 }
+
+// The shared libraries a process has mapped, by file name.
+std::set<std::string> MappedLibraries(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> libraries;
+  for (std::string line; std::getline(maps, line);) {
+    const auto slash = line.rfind('/');
+    if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+      libraries.insert(line.substr(slash + 1));
+  }
+  return libraries;
+}
+
+// A session bus address left behind by a session that has ended, naming a socket that is gone: the
+// program starts as it does with no address at all, loading no D-Bus library.
+TEST(GoneSessionBus, MapsNoMoreLibrariesThanNoBusAtAll) {
+  std::set<std::string> seen[2];
+  const std::string addresses[2] = {"", "unix:path=/nonexistent/morvello-test/bus"};
+  for (int i = 0; i < 2; ++i) {
+    auto session = StartProgram({"env", "-u", "AT_SPI_BUS_ADDRESS", "-u", "XDG_RUNTIME_DIR",
+                                 "DBUS_SESSION_BUS_ADDRESS=" + addresses[i], MORVELLO_PROGRAM},
+                                XSession::Options());
+    ASSERT_TRUE(session);
+    ASSERT_TRUE(session->X().FindWindow("Morvello")) << session->Transcript();
+    seen[i] = MappedLibraries(session->Program().Pid());
+    EXPECT_FALSE(seen[i].empty()) << "no maps read";
+  }
+  EXPECT_EQ(seen[1], seen[0]);
+  EXPECT_FALSE(std::any_of(seen[1].begin(), seen[1].end(),
+                           [](const std::string& name) { return name.starts_with("libsystemd"); }));
+}
+
+// The program with one byte of its main window's description changed, so that the class it names does
+// not exist: start-up stops at an error box, the program's only window.
+std::filesystem::path DamagedProgram() {
+  std::ifstream in(MORVELLO_PROGRAM, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string header = "object Form1: TForm1";
+  const auto at = bytes.find(header);
+  if (at == std::string::npos) return {};
+  bytes[at + header.size() - 5] = 'X';  // TForm1 becomes TXorm1
+  const std::filesystem::path copy =
+      std::filesystem::path(::testing::TempDir()) / ("morvello-damaged-" + std::to_string(getpid()));
+  std::ofstream(copy, std::ios::binary) << bytes;
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  return copy;
+}
+
+TEST(StartUpErrorBox, StandsForTheProgramOnTheTaskbarUntilAnswered) {
+  const std::filesystem::path damaged = DamagedProgram();
+  ASSERT_FALSE(damaged.empty()) << "the main window's description is not in the program";
+  auto session = StartProgram({damaged.string()}, XSession::Options());
+  ASSERT_TRUE(session);
+  const auto box = session->X().FindWindow("Morvello");
+  ASSERT_TRUE(box) << "no error box\n" << session->Transcript();
+  const std::string states =
+      session->X().Tool({"xprop", "-id", *box, "_NET_WM_STATE", "WM_TRANSIENT_FOR"}).output;
+  EXPECT_THAT(states, HasSubstr("_NET_WM_STATE_MODAL"));
+  EXPECT_THAT(states, Not(HasSubstr("SKIP_TASKBAR"))) << "the program's only window has a taskbar entry";
+  EXPECT_THAT(states, HasSubstr("WM_TRANSIENT_FOR:  not found")) << "owned by no window";
+  ASSERT_TRUE(session->X().Activate(*box));
+  ASSERT_EQ(session->X().Tool({"xdotool", "key", "Return"}).exitCode, 0);
+  EXPECT_EQ(session->Program().Wait(10s), 1) << session->Transcript();
+  std::filesystem::remove(damaged);
+}
+
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+// A logoff hangs up as a terminal does, and the program then ends as it does for a termination: with
+// the About box open, through its exit steps, code 0 and nothing said.
+TEST_P(EndingSignal, EndsTheProgramThroughItsExitStepsWithCodeZero) {
+  auto session = StartProgram(ProgramWithErrors(), XSession::Options());
+  ASSERT_TRUE(session);
+  const auto id = session->X().FindWindow("Morvello");
+  ASSERT_TRUE(id) << session->Transcript();
+  ASSERT_TRUE(session->X().Activate(*id));
+  ASSERT_EQ(session->X().Tool({"xdotool", "key", "--delay", "30", "alt+a"}).exitCode, 0);
+  ASSERT_TRUE(session->X().FindWindow("About Morvello", 5s)) << session->Transcript();
+  ASSERT_EQ(kill(session->Program().Pid(), GetParam()), 0);
+  EXPECT_EQ(session->Program().Wait(10s), 0) << session->Transcript();
+  EXPECT_EQ(session->Program().ReadAll(1s), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(ForcedSize, TheAreaBeyondTheClientSizeShowsTheFormsColour) {
   XSession::Options options;

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "XSession.h"
+
 extern char** environ;
 
 // The built program under a private X server: what happens when the display goes away under it. Every child
@@ -84,33 +86,21 @@ std::string DescribeStatus(int status) {
   return "status " + std::to_string(status);
 }
 
-// Xvfb on a display number of its own choosing, told back through a pipe once it accepts clients.
+// A private X server without a window manager.
 class PrivateDisplay {
  public:
   explicit PrivateDisplay(const fs::path& dir) : dir_(dir) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-    server_ = Spawn(
-        {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-        "", dir_ / "xvfb.log");
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (server_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(ready[0]);
-    if (!number.empty()) display_ = ":" + number;
+    e2e::XSession::Options bare;
+    bare.windowManager = {};
+    x_ = e2e::XSession::Start(why_, bare);
+    if (x_) display_ = x_->Display();
   }
-  ~PrivateDisplay() { Stop(); }
 
   const std::string& Name() const { return display_; }
+  const std::string& Why() const { return why_; }
   // The display goes away as in a crash of the server.
   void Stop() {
-    if (server_ <= 0) return;
-    kill(server_, SIGKILL);
-    Wait(server_);
-    server_ = -1;
+    if (x_) x_->KillServer();
   }
 
   // Runs a tool against the display to its end; its exit code, or -1.
@@ -134,8 +124,8 @@ class PrivateDisplay {
 
  private:
   fs::path dir_;
-  pid_t server_ = -1;
-  std::string display_;
+  std::unique_ptr<e2e::XSession> x_;
+  std::string display_, why_;
 };
 
 class FaultsOnX : public ::testing::Test {
@@ -147,7 +137,7 @@ class FaultsOnX : public ::testing::Test {
     program_ = MORVELLO_PROGRAM;
     ASSERT_TRUE(fs::exists(program_)) << "the program is built beside the tests: " << program_;
     display_ = std::make_unique<PrivateDisplay>(dir_);
-    if (display_->Name().empty()) GTEST_SKIP() << "No X server could be started (is Xvfb installed?)";
+    if (display_->Name().empty()) GTEST_SKIP() << "No X server could be started: " << display_->Why();
   }
   void TearDown() override {
     display_.reset();

@@ -21,8 +21,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "DriverSession.h"
+#include "Launcher.h"
 #include "ProgramCapture.h"
+#include "ProgramTest.h"
 #include "ScreenCompare.h"
 #include "XTools.h"
 #include "app/Unit1.h"
@@ -42,11 +43,6 @@ constexpr int kClientHeight = 345;
 // The Close button of the main window, in client coordinates.
 constexpr int kCloseButtonX = 84;
 constexpr int kCloseButtonY = 324;
-
-struct Desktop {
-  std::string name;
-  std::vector<std::string> windowManager;  // empty: none
-};
 
 // Fluxbox's own settings would have it set a wallpaper, and without a wallpaper tool it opens a window
 // saying so, which takes the keyboard; a style overlay without a background keeps it quiet. Fluxbox
@@ -69,35 +65,35 @@ std::vector<std::string> QuietFluxbox() {
   return {"fluxbox", "-rc", (dir / "init").string()};
 }
 
-const Desktop kDesktops[] = {
-    {"openbox", {"openbox"}},
-    {"icewm", {"icewm"}},
-    {"fluxbox", QuietFluxbox()},
-    {"none", {}},
-};
-
-std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
-  return info.param.name;
+Launcher OnDesktop(std::string name, std::vector<std::string> windowManager) {
+  XSession::Options options;
+  options.windowManager = std::move(windowManager);  // empty: none
+  return NativeProgram(std::move(name), {MORVELLO_PROGRAM}, options);
 }
 
-class ProgramSession {
- public:
-  explicit ProgramSession(const Desktop& desktop) {
-    XSession::Options options;
-    options.windowManager = desktop.windowManager;
-    session_ = DriverSession::Start({MORVELLO_PROGRAM}, why_, options);
+// The main window is not activated by the test: where it has the keyboard is what is tested.
+class ProgramOnDesktop : public ProgramScenario {
+ protected:
+  void SetUp() override {
+    LaunchToMainWindow(GetParam(), false);
+    if (!Ready()) return;
+    ASSERT_TRUE(WaitFocused(main_)) << "the main window has the keyboard at start";
   }
-  bool Started() const { return session_ != nullptr; }
-  const std::string& Why() const { return why_; }
-  XSession& X() { return session_->X(); }
-  DriverSession& Session() { return *session_; }
+  // A fresh program on a fresh display of the same desktop, once the last one has ended.
+  void Relaunch() {
+    std::string why;
+    session_ = GetParam().start(why);
+    ASSERT_TRUE(session_) << why;
+    const auto id = X().FindWindow("Morvello");
+    ASSERT_TRUE(id) << Session().Transcript();
+    main_ = *id;
+  }
 
   std::string Props(const std::string& id, const std::vector<std::string>& names = {}) {
     std::vector<std::string> argv{"xprop", "-id", id};
     argv.insert(argv.end(), names.begin(), names.end());
     return X().Tool(argv).output;
   }
-  std::string Geometry(const std::string& id) { return X().Tool({"xwininfo", "-id", id}).output; }
   // The window that has the keyboard, as a decimal id like xdotool's.
   std::string Focused() {
     const std::string out = X().Tool({"xdotool", "getwindowfocus", "-f"}).output;
@@ -106,21 +102,11 @@ class ProgramSession {
   bool WaitFocused(const std::string& id) {
     return XSession::WaitFor([&] { return Focused() == id; });
   }
-  // Hidden, or destroyed as a message box is once answered.
-  bool WaitGone(const std::string& id) {
-    return XSession::WaitFor([&] {
-      const ToolResult info = X().Tool({"xwininfo", "-id", id});
-      return info.exitCode != 0 || info.output.find("IsUnMapped") != std::string::npos;
-    });
-  }
   // Left, right, top, bottom; zero without a frame.
   std::vector<long> Frame(const std::string& id) {
-    std::vector<long> extents = Numbers(Props(id, {"_NET_FRAME_EXTENTS"}));
+    std::vector<long> extents = GeometryOf(id).frame;
     if (extents.size() != 4) extents = {0, 0, 0, 0};
     return extents;
-  }
-  void Keys(const std::string& keys) {
-    ASSERT_EQ(X().Tool({"xdotool", "key", "--delay", "30", keys}).exitCode, 0) << keys;
   }
   // Whether `upper` is stacked above `lower`: by the window manager's list, or the server's own order of
   // top-level windows where there is no window manager.
@@ -142,31 +128,11 @@ class ProgramSession {
     };
     return at(upper) < static_cast<long>(order.size()) && at(upper) > at(lower);
   }
-
- private:
-  std::string why_;
-  std::unique_ptr<DriverSession> session_;
-};
-
-class ProgramOnDesktop : public ::testing::TestWithParam<Desktop> {
- protected:
-  void SetUp() override {
-    program_ = std::make_unique<ProgramSession>(GetParam());
-    if (!program_->Started()) GTEST_SKIP() << "No X server could be started: " << program_->Why();
-    const auto id = P().X().FindWindow("Morvello");
-    ASSERT_TRUE(id) << "the main window never showed\n" << P().Session().Transcript();
-    main_ = *id;
-    ASSERT_TRUE(P().WaitFocused(main_)) << "the main window has the keyboard at start";
-  }
-  ProgramSession& P() { return *program_; }
-  int WaitExit() { return P().Session().Program().Wait(10s).value_or(-1); }
-
-  std::unique_ptr<ProgramSession> program_;
-  std::string main_;
+  int WaitExit() { return ExitCode().value_or(-1); }
 };
 
 TEST_P(ProgramOnDesktop, TheMainWindowTellsItsCaptionIconFixedSizeAndIsCentredOnItsFrame) {
-  const std::string props = P().Props(main_);
+  const std::string props = Props(main_);
   EXPECT_THAT(props, HasSubstr("WM_NAME(STRING) = \"Morvello\""));
   EXPECT_THAT(props, HasSubstr("_NET_WM_NAME(UTF8_STRING) = \"Morvello\""));
   EXPECT_THAT(props, HasSubstr("WM_CLASS(STRING) = \"morvello\", \"Morvello\""));
@@ -174,55 +140,54 @@ TEST_P(ProgramOnDesktop, TheMainWindowTellsItsCaptionIconFixedSizeAndIsCentredOn
   EXPECT_THAT(props, HasSubstr("program specified minimum size: 169 by 345"));
   EXPECT_THAT(props, HasSubstr("program specified maximum size: 169 by 345"));
   EXPECT_THAT(props, HasSubstr("WM_DELETE_WINDOW, _NET_WM_PING"));
-  EXPECT_THAT(props, HasSubstr("_NET_WM_PID(CARDINAL) = " + std::to_string(P().Session().Program().Pid())));
+  EXPECT_THAT(props, HasSubstr("_NET_WM_PID(CARDINAL) = " + std::to_string(Session().Program().Pid())));
   EXPECT_THAT(props, Not(HasSubstr("_NET_WM_BYPASS_COMPOSITOR"))) << "compositing is the desktop's choice";
   const std::vector<long> icon =
-      Numbers(P().Props(main_, {"-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"}));
+      Numbers(Props(main_, {"-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"}));
   ASSERT_GE(icon.size(), 2u);
   EXPECT_EQ(icon[0], 32);
   EXPECT_EQ(icon[1], 32);
   EXPECT_EQ(icon.size(), 2u + 32 * 32);
 
-  const std::vector<long> frame = P().Frame(main_);
+  const std::vector<long> frame = Frame(main_);
   const long expectedX = (kScreenWidth - (kClientWidth + frame[0] + frame[1])) / 2 + frame[0];
   const long expectedY = (kScreenHeight - (kClientHeight + frame[2] + frame[3])) / 2 + frame[2];
-  std::string geometry;
+  WindowGeometry geometry;
   const bool centred = XSession::WaitFor([&] {
-    geometry = P().Geometry(main_);
-    return std::abs(Field(geometry, "Absolute upper-left X:") - expectedX) <= 1 &&
-           std::abs(Field(geometry, "Absolute upper-left Y:") - expectedY) <= 1;
+    geometry = GeometryOf(main_);
+    return std::abs(geometry.x - expectedX) <= 1 && std::abs(geometry.y - expectedY) <= 1;
   });
-  EXPECT_TRUE(centred) << "client expected at " << expectedX << "," << expectedY << "\n" << geometry;
-  EXPECT_EQ(Field(geometry, "Width:"), kClientWidth);
-  EXPECT_EQ(Field(geometry, "Height:"), kClientHeight);
-  P().Keys("alt+c");
+  EXPECT_TRUE(centred) << "client expected at " << expectedX << "," << expectedY << ", seen at " << geometry.x
+                       << "," << geometry.y;
+  EXPECT_EQ(geometry.width, kClientWidth);
+  EXPECT_EQ(geometry.height, kClientHeight);
+  Keys("alt+c");
   EXPECT_EQ(WaitExit(), 0);
 }
 
 TEST_P(ProgramOnDesktop, TheAboutBoxIsOwnedAboveItsOwnerKeepsTheKeyboardAndHasNoTaskbarEntryEachTime) {
   for (int showing = 1; showing <= 2; ++showing) {
     SCOPED_TRACE("showing " + std::to_string(showing));
-    P().Keys("alt+a");
-    const auto box = P().X().FindWindow("About Morvello");
-    ASSERT_TRUE(box) << P().Session().Transcript();
-    const std::string props = P().Props(*box);
+    Keys("alt+a");
+    const auto box = X().FindWindow("About Morvello");
+    ASSERT_TRUE(box) << Session().Transcript();
+    const std::string props = Props(*box);
     EXPECT_THAT(props, HasSubstr("WM_TRANSIENT_FOR(WINDOW): window id # " + Hex(main_)));
     EXPECT_THAT(props, HasSubstr("_NET_WM_WINDOW_TYPE_DIALOG"));
     // Set again before each showing: a window manager clears the states of a withdrawn window.
     EXPECT_THAT(props, HasSubstr("_NET_WM_STATE_SKIP_TASKBAR"));
     EXPECT_THAT(props, HasSubstr("_NET_WM_STATE_SKIP_PAGER"));
-    EXPECT_TRUE(XSession::WaitFor([&] { return P().StackedAbove(*box, main_); })) << "above its owner";
-    ASSERT_TRUE(P().WaitFocused(*box)) << "the box has the keyboard";
+    EXPECT_TRUE(XSession::WaitFor([&] { return StackedAbove(*box, main_); })) << "above its owner";
+    ASSERT_TRUE(WaitFocused(*box)) << "the box has the keyboard";
 
     // A click on the disabled main window hands the keyboard back to the box, so Enter still presses OK.
-    ASSERT_EQ(P().X().Tool({"xdotool", "mousemove", "--window", main_, "20", "20", "click", "1"}).exitCode,
-              0);
-    EXPECT_TRUE(P().WaitFocused(*box)) << "the box has the keyboard again after a click on its owner";
-    P().Keys("Return");
-    EXPECT_TRUE(P().WaitGone(*box)) << "Enter presses OK";
-    EXPECT_TRUE(P().WaitFocused(main_)) << "the main window has the keyboard once the box is gone";
+    ASSERT_EQ(X().Tool({"xdotool", "mousemove", "--window", main_, "20", "20", "click", "1"}).exitCode, 0);
+    EXPECT_TRUE(WaitFocused(*box)) << "the box has the keyboard again after a click on its owner";
+    Keys("Return");
+    EXPECT_TRUE(WaitGone(*box)) << "Enter presses OK";
+    EXPECT_TRUE(WaitFocused(main_)) << "the main window has the keyboard once the box is gone";
   }
-  P().Keys("alt+c");
+  Keys("alt+c");
   EXPECT_EQ(WaitExit(), 0) << "the keyboard reaches the main window after the box";
 }
 
@@ -232,53 +197,46 @@ TEST_P(ProgramOnDesktop, TheLimitQuestionIsAModalBoxWithoutACloseFunction) {
     tk::test::RunFor(screen, 1s);
     return Form1;
   });
-  P().Keys("alt+x");
-  ASSERT_EQ(ScreenDifference(P().X(), main_, largest), "") << "the run to the maximum";
-  P().Keys("alt+m");
-  const auto question = P().X().FindWindow("Stretch Error");
-  ASSERT_TRUE(question) << P().Session().Transcript();
-  const std::string props = P().Props(*question);
+  Keys("alt+x");
+  ASSERT_EQ(ScreenDifference(X(), main_, largest), "") << "the run to the maximum";
+  Keys("alt+m");
+  const auto question = X().FindWindow("Stretch Error");
+  ASSERT_TRUE(question) << Session().Transcript();
+  const std::string props = Props(*question);
   EXPECT_THAT(props, HasSubstr("WM_TRANSIENT_FOR(WINDOW): window id # " + Hex(main_)));
   EXPECT_THAT(props, HasSubstr("_NET_WM_STATE_MODAL"));
   EXPECT_THAT(props, HasSubstr("_NET_WM_STATE_SKIP_TASKBAR"));
-  const std::vector<long> motif = Numbers(P().Props(*question, {"_MOTIF_WM_HINTS"}));
+  const std::vector<long> motif = Numbers(Props(*question, {"_MOTIF_WM_HINTS"}));
   ASSERT_EQ(motif.size(), 5u);
   constexpr long kFunctionClose = 1 << 5;
   EXPECT_EQ(motif[1] & kFunctionClose, 0) << "the question's close box is disabled";
-  ASSERT_TRUE(P().WaitFocused(*question));
-  P().Keys("Return");
-  EXPECT_TRUE(P().WaitGone(*question));
-  EXPECT_TRUE(P().WaitFocused(main_));
-  P().Keys("alt+c");
+  ASSERT_TRUE(WaitFocused(*question));
+  Keys("Return");
+  EXPECT_TRUE(WaitGone(*question));
+  EXPECT_TRUE(WaitFocused(main_));
+  Keys("alt+c");
   EXPECT_EQ(WaitExit(), 0);
 }
 
 TEST_P(ProgramOnDesktop, EveryWayOfClosingEndsTheProgram) {
-  P().Keys("alt+F4");  // the window manager's binding, or the program's own where it has none
+  Keys("alt+F4");  // the window manager's binding, or the program's own where it has none
   EXPECT_EQ(WaitExit(), 0) << "Alt+F4";
 
-  program_ = std::make_unique<ProgramSession>(GetParam());
-  ASSERT_TRUE(program_->Started());
-  auto id = P().X().FindWindow("Morvello");
-  ASSERT_TRUE(id);
-  ASSERT_TRUE(P().WaitFocused(*id));
-  ASSERT_EQ(P().X()
-                .Tool({"xdotool", "mousemove", "--window", *id, std::to_string(kCloseButtonX),
-                       std::to_string(kCloseButtonY), "click", "1"})
-                .exitCode,
-            0);
+  ASSERT_NO_FATAL_FAILURE(Relaunch());
+  ASSERT_TRUE(WaitFocused(main_));
+  ClickAt(main_, {kCloseButtonX, kCloseButtonY});
   EXPECT_EQ(WaitExit(), 0) << "the Close button";
 
-  if (!P().X().HasWindowManager()) return;  // nobody else to ask for a close
-  program_ = std::make_unique<ProgramSession>(GetParam());
-  ASSERT_TRUE(program_->Started());
-  id = P().X().FindWindow("Morvello");
-  ASSERT_TRUE(id);
-  ASSERT_EQ(P().X().Tool({"wmctrl", "-i", "-c", *id}).exitCode, 0);
+  if (!X().HasWindowManager()) return;  // nobody else to ask for a close
+  ASSERT_NO_FATAL_FAILURE(Relaunch());
+  ASSERT_EQ(X().Tool({"wmctrl", "-i", "-c", main_}).exitCode, 0);
   EXPECT_EQ(WaitExit(), 0) << "the window manager's close";
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ProgramOnDesktop, ::testing::ValuesIn(kDesktops), DesktopName);
+INSTANTIATE_TEST_SUITE_P(Desktops, ProgramOnDesktop,
+                         ::testing::Values(OnDesktop("openbox", {"openbox"}), OnDesktop("icewm", {"icewm"}),
+                                           OnDesktop("fluxbox", QuietFluxbox()), OnDesktop("none", {})),
+                         LauncherName);
 
 }  // namespace
 }  // namespace e2e

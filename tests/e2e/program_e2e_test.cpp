@@ -1,90 +1,63 @@
-// The whole program on the X11 backend under a real X server, driven by the keyboard as a user would:
-// the road of one click on "Max. stretch" to the largest size, the limit question answered Yes and the
-// animation back home, the About box opened and closed, and Alt+C ending the program.
+// The X11 program's launchers for the program's scenarios: on openbox, and on a screen of twice the
+// density by the desktop's setting (Xft.dpi 192 in the X resources) and by MORVELLO_SCALE=2, with
+// shared memory and with plain image requests; and where the X11 program puts its window there.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <functional>
+#include <filesystem>
+#include <fstream>
 
-#include "DriverSession.h"
-#include "ProgramCapture.h"
-#include "ScreenCompare.h"
+#include "Launcher.h"
+#include "ProgramTest.h"
 #include "XTools.h"
-#include "XwdImage.h"
-#include "app/Unit1.h"
-#include "app/Unit2.h"
-#include "support/Headless.h"
-#include "support/HeadlessProgram.h"
 
 namespace e2e {
 namespace {
 
-using namespace std::chrono_literals;
-
-class ProgramOnX : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string why;
-    session_ = DriverSession::Start(MORVELLO_PROGRAM, why);
-    if (!session_) GTEST_SKIP() << "No X server could be started for the end-to-end tests: " << why;
-    const auto id = X().FindWindow("Morvello");
-    ASSERT_TRUE(id) << "the main window never showed\n" << session_->Transcript();
-    main_ = *id;
-    ASSERT_TRUE(X().Activate(main_));
-  }
-
-  XSession& X() { return session_->X(); }
-  void Keys(const std::string& keys) {
-    ASSERT_EQ(X().Tool({"xdotool", "key", "--delay", "30", keys}).exitCode, 0) << keys;
-  }
-  std::unique_ptr<DriverSession> session_;
-  std::string main_;
-};
-
-TEST_F(ProgramOnX, RunToTheMaximumThenYesTakesItHomeAndAltCEndsIt) {
-  const tk::Framebuffer home = HeadlessCapture([](tk::HeadlessBackend&) { return Form1; });
-  const tk::Framebuffer largest = HeadlessCapture([](tk::HeadlessBackend& screen) {
-    screen.PressKey(Form1->Handle(), 'X', tk::ssAlt);
-    tk::test::RunFor(screen, 1s);
-    return Form1;
-  });
-  EXPECT_EQ(ScreenDifference(X(), main_, home), "") << "the first showing";
-
-  Keys("alt+x");
-  EXPECT_EQ(ScreenDifference(X(), main_, largest), "") << "the run to the maximum";
-
-  Keys("alt+m");
-  const auto question = X().FindWindow("Stretch Error");
-  ASSERT_TRUE(question) << "the limit question never showed\n" << session_->Transcript();
-  ASSERT_TRUE(X().Activate(*question));
-  Keys("Return");
-  EXPECT_EQ(ScreenDifference(X(), main_, home), "") << "Yes takes the image back to its home size";
-
-  ASSERT_TRUE(X().Activate(main_));
-  Keys("alt+c");
-  EXPECT_EQ(session_->Program().Wait(10s), 0) << session_->Transcript();
+void MergeXftDpi192(XSession& x) {
+  // A file for each test process: tests run in parallel.
+  const auto file =
+      std::filesystem::path(::testing::TempDir()) / ("morvello-dpi-" + std::to_string(getpid()) + ".xrdb");
+  std::ofstream(file) << "Xft.dpi: 192\n";
+  const ToolResult merged = x.Tool({"xrdb", "-merge", file.string()});
+  ASSERT_EQ(merged.exitCode, 0) << merged.output;
 }
 
-TEST_F(ProgramOnX, AltAOpensTheAboutBoxAndEnterClosesIt) {
-  const tk::Framebuffer about = HeadlessCapture([](tk::HeadlessBackend& screen) {
-    screen.PressKey(Form1->Handle(), 'A', tk::ssAlt);
-    tk::Application->ProcessMessages();
-    return AboutBox;
-  });
-  Keys("alt+a");
-  const auto box = X().FindWindow("About Morvello");
-  ASSERT_TRUE(box) << "the About box never showed\n" << session_->Transcript();
-  EXPECT_EQ(ScreenDifference(X(), *box, about), "");
+INSTANTIATE_TEST_SUITE_P(X11, ProgramScenario,
+                         ::testing::Values(NativeProgram("Openbox", {MORVELLO_PROGRAM})), LauncherName);
 
-  ASSERT_TRUE(X().Activate(*box));
-  Keys("Return");
-  const bool hidden = XSession::WaitFor([&] {
-    return X().Tool({"xwininfo", "-id", *box}).output.find("IsUnMapped") != std::string::npos;
+const auto kScaled =
+    ::testing::Values(NativeProgram("XftDpi192", {MORVELLO_PROGRAM}, {}, MergeXftDpi192),
+                      NativeProgram("MorvelloScale2", {"env", "MORVELLO_SCALE=2", MORVELLO_PROGRAM}),
+                      NativeProgram("MorvelloScale2WithoutShm",
+                                    {"env", "MORVELLO_SCALE=2", "MORVELLO_NO_SHM=1", MORVELLO_PROGRAM}));
+
+INSTANTIATE_TEST_SUITE_P(X11, ScaledProgramScenario, kScaled, LauncherName);
+
+// The X11 program centres on the frame the window manager reports. (Under Wine the program knows only
+// the frame Windows would draw, not openbox's.)
+using ScaledProgramOnX = ScaledProgramScenario;
+
+TEST_P(ScaledProgramOnX, TheWindowIsCentredOnItsFrameInScreenPixels) {
+  const std::string root = X().Tool({"xwininfo", "-root"}).output;
+  const long screenWidth = Field(root, "Width:"), screenHeight = Field(root, "Height:");
+  // The outer rectangle in the middle, halves rounding toward the top left, once the window manager's
+  // frame is known and the program has moved the window onto it.
+  WindowGeometry g;
+  long expectedX = 0, expectedY = 0;
+  const bool centred = XSession::WaitFor([&] {
+    g = GeometryOf(main_);
+    if (g.frame.size() != 4) return false;
+    expectedX = (screenWidth - (g.width + g.frame[0] + g.frame[1])) / 2;
+    expectedY = (screenHeight - (g.height + g.frame[2] + g.frame[3])) / 2;
+    return g.x - g.frame[0] == expectedX && g.y - g.frame[2] == expectedY;
   });
-  EXPECT_TRUE(hidden) << "Enter closes the About box";
-  ASSERT_TRUE(X().Activate(main_));
-  Keys("alt+c");
-  EXPECT_EQ(session_->Program().Wait(10s), 0) << session_->Transcript();
+  ASSERT_EQ(g.frame.size(), 4u) << "the window manager's frame extents";
+  EXPECT_TRUE(centred) << "the frame expected at " << expectedX << "," << expectedY << ", seen at "
+                       << g.x - g.frame[0] << "," << g.y - g.frame[2];
 }
+
+INSTANTIATE_TEST_SUITE_P(X11, ScaledProgramOnX, kScaled, LauncherName);
 
 }  // namespace
 }  // namespace e2e

@@ -104,12 +104,18 @@ TEST(EventWait, TheConnectionEndsTheWaitWithoutNamingASource) {
   EXPECT_EQ(result.source, nullptr);
 }
 
-TEST(EventWait, AnInterruptEndsTheWaitAsAQuitRequest) {
+class QuitSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(QuitSignal, EndsTheWaitAsAQuitRequest) {
   Pipe connection;
   EventWait wait(connection.Read());
-  ASSERT_EQ(raise(SIGINT), 0);  // caught by the wait's handler, not the default that ends the process
+  ASSERT_EQ(raise(GetParam()), 0);  // caught by the wait's handler, not the default that ends the process
   EXPECT_TRUE(wait.Wait(Now(), std::nullopt).interrupted);
-  EXPECT_FALSE(wait.Wait(Now(), Now() + 1ms).interrupted) << "one interrupt, one quit request";
+  EXPECT_FALSE(wait.Wait(Now(), Now() + 1ms).interrupted) << "one signal, one quit request";
 }
+
+// An interrupt, a termination, and the hang-up a logoff or a closed terminal sends.
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

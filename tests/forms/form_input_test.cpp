@@ -293,9 +293,9 @@ TEST_F(FormInputTest, CloseHidesAnotherFormUnlessItsHandlersSayNo) {
     bool stillVisible;
   };
   const Case cases[] = {
-      {"closes by default", true, caHide, false},
-      {"OnCloseQuery refuses", false, caHide, true},
-      {"OnClose says caNone", true, caNone, true},
+      {"closes by default", true, TCloseAction::caHide, false},
+      {"OnCloseQuery refuses", false, TCloseAction::caHide, true},
+      {"OnClose says caNone", true, TCloseAction::caNone, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -31,10 +31,10 @@ TEST(FormPosition, ScreenCentreCentresTheOuterRectangleAtTheFirstShowing) {
     TForm form(&app.App());
     form.SetClientWidth(c.client.width);
     form.SetClientHeight(c.client.height);
-    form.SetPosition(poScreenCenter);
+    form.SetPosition(TPosition::poScreenCenter);
     form.Show();
     EXPECT_EQ(app.Backend().WindowPosition(form.Handle()), c.expected);
-    EXPECT_EQ(form.Position(), poDesigned) << "centred once, then designed";
+    EXPECT_EQ(form.Position(), TPosition::poDesigned) << "centred once, then designed";
   }
 }
 
@@ -43,7 +43,7 @@ class FormPositionTest : public ::testing::Test {
   FormPositionTest() : form_(&app_.App()) {
     form_.SetClientWidth(169);
     form_.SetClientHeight(345);
-    form_.SetPosition(poScreenCenter);
+    form_.SetPosition(TPosition::poScreenCenter);
   }
   TPoint Where() { return app_.Backend().WindowPosition(form_.Handle()); }
 
@@ -73,7 +73,7 @@ TEST_F(FormPositionTest, TheRealFrameRecentresOnceUnlessTheUserMovedTheWindow) {
   TForm moved(&app_.App());
   moved.SetClientWidth(100);
   moved.SetClientHeight(100);
-  moved.SetPosition(poScreenCenter);
+  moved.SetPosition(TPosition::poScreenCenter);
   moved.Show();
   app_.Backend().UserMove(moved.Handle(), {5, 5});
   app_.Backend().ChangeFrame(moved.Handle(), {4, 30, 4, 4});
@@ -82,7 +82,7 @@ TEST_F(FormPositionTest, TheRealFrameRecentresOnceUnlessTheUserMovedTheWindow) {
 }
 
 TEST_F(FormPositionTest, ADesignedFormGoesWhereItsDescriptionPutsIt) {
-  form_.SetPosition(poDesigned);
+  form_.SetPosition(TPosition::poDesigned);
   form_.SetLeft(30);
   form_.SetTop(40);
   form_.Show();

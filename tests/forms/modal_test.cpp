@@ -78,7 +78,7 @@ TEST_F(ModalTest, DisablesExactlyTheVisibleEnabledFormsAndGivesThemAndTheActivat
       EXPECT_FALSE(disabledBefore->Enabled());
       EXPECT_TRUE(hidden->Enabled()) << "a hidden form is left alone";
       const HeadlessBackend::Window& window = app_.Backend().Get(box->Handle());
-      EXPECT_EQ(window.desc.kind, WindowKind::MessageBox);
+      EXPECT_EQ(window.desc.kind, WindowKind::ModalBox);
       EXPECT_EQ(window.desc.owner, dialog->Handle()) << "owned by the window that was active";
       EXPECT_TRUE(window.visible);
       EXPECT_EQ(app_.Backend().ActiveWindow(), box->Handle());
@@ -161,6 +161,32 @@ TEST_F(ModalTest, AnErrorInsideTheBoxLoopGetsABoxOfItsOwnAndBothAreAnswered) {
   EXPECT_TRUE(main_->Enabled());
   EXPECT_EQ(app_.App().ActiveForm(), main_);
   EXPECT_EQ(ticks_, 20) << "ticks went on through both boxes";
+}
+
+// An error before any window shows (a damaged description at start-up) is the program's only window:
+// owned by no one, so that it has a taskbar entry of its own, while a box over a shown window is owned.
+TEST(ErrorBoxOwner, IsTheActiveWindowOrNoneWhileNoWindowShows) {
+  for (const bool mainShown : {false, true}) {
+    SCOPED_TRACE(mainShown ? "main form shown" : "main form created, hidden");
+    HeadlessApp app;
+    TForm* main = nullptr;
+    app.App().CreateForm(main);
+    main->SetClientWidth(60);
+    main->SetClientHeight(40);
+    if (mainShown) main->Show();
+    std::optional<WindowDesc> box;
+    app.Backend().After(0ms, [&] {
+      TForm* shown = Application->ActiveForm();
+      ASSERT_NE(shown, nullptr);
+      ASSERT_NE(shown, main);
+      box = app.Backend().Get(shown->Handle()).desc;
+      app.Backend().PressKey(shown->Handle(), vk::Return);
+    });
+    app.App().HandleException(std::runtime_error("broken"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->kind, WindowKind::ModalBox);
+    EXPECT_EQ(box->owner, mainShown ? main->Handle() : 0);
+  }
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class TReadForm : public TForm {
   void TickTimer(TObject*) { log.push_back("TickTimer"); }
   void FormClose(TObject*, TCloseAction& action) {
     log.push_back("FormClose");
-    action = caNone;
+    action = TCloseAction::caNone;
   }
 
   TItems* Box = nullptr;
@@ -111,9 +111,9 @@ TEST(FormReader, AppliesEveryPropertyAndBindsFieldsAndHandlers) {
   EXPECT_EQ(form->ClientHeight(), 120);
   EXPECT_EQ(form->Left(), 7);
   EXPECT_EQ(form->Top(), 9);
-  EXPECT_EQ(form->BorderStyle(), bsDialog);
+  EXPECT_EQ(form->BorderStyle(), TFormBorderStyle::bsDialog);
   EXPECT_EQ(form->BorderIcons(), biSystemMenu | biMinimize);
-  EXPECT_EQ(form->Position(), poScreenCenter);
+  EXPECT_EQ(form->Position(), TPosition::poScreenCenter);
   EXPECT_EQ(form->Color(), 0xC0C0C0u);
   EXPECT_EQ(form->Font().Name(), "MS Sans Serif");
   EXPECT_EQ(form->Font().Height(), -11);

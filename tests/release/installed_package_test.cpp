@@ -11,8 +11,7 @@
 
 #include <unistd.h>
 
-#include "DriverSession.h"
-#include "ShortScenario.h"
+#include "FirstRunTest.h"
 
 namespace e2e {
 namespace {
@@ -48,7 +47,9 @@ fs::path OnPath(const std::string& program) {
   return {};
 }
 
-TEST(InstalledPackage, StartsFromItsDesktopEntryRunsToTheMaximumAndAltCEndsIt) {
+using InstalledPackage = FirstRunTest;
+
+TEST_F(InstalledPackage, StartsFromItsDesktopEntryRunsToTheMaximumAndAltCEndsIt) {
   const std::vector<std::string> argv = ExecLine(MORVELLO_DESKTOP_ENTRY);
   ASSERT_FALSE(argv.empty()) << "no Exec line in " << MORVELLO_DESKTOP_ENTRY;
   const fs::path program = OnPath(argv[0]);
@@ -57,10 +58,7 @@ TEST(InstalledPackage, StartsFromItsDesktopEntryRunsToTheMaximumAndAltCEndsIt) {
 
   std::vector<std::string> command = argv;
   command[0] = program.string();
-  std::string why;
-  auto session = DriverSession::Start(command, why, XSession::Options());
-  if (!session) GTEST_SKIP() << "No X server could be started: " << why;
-  RunToTheMaximumAndClose(*session, 20s);
+  RunToTheMaximumAndClose(NativeProgram("Installed", command));
 }
 
 }  // namespace

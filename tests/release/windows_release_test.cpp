@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "FirstRunTest.h"
 #include "Process.h"
-#include "ShortScenario.h"
 #include "VersionResource.h"
 #include "WineSession.h"
 
@@ -147,7 +147,7 @@ std::string WindowsPath(const std::string& underDriveC) {
   return path;
 }
 
-class SilentInstall : public testing::TestWithParam<InstallKind> {};
+class SilentInstall : public FirstRunTest, public testing::WithParamInterface<InstallKind> {};
 
 TEST_P(SilentInstall, MakesTheFilesShortcutAndEntryRunsAndUninstallsToNothing) {
   const InstallKind& kind = GetParam();
@@ -190,11 +190,11 @@ TEST_P(SilentInstall, MakesTheFilesShortcutAndEntryRunsAndUninstallsToNothing) {
     const char* runTemplate = std::getenv("MORVELLO_WINE_TEMPLATE");
     const std::string saved = runTemplate ? runTemplate : "";
     setenv("MORVELLO_WINE_TEMPLATE", prefix.Dir().c_str(), 1);
-    auto session = WineSession::Start(windowsFolder + "\\morvello.exe", why);
+    RunToTheMaximumAndClose(WineProgram("Installed", windowsFolder + "\\morvello.exe"));
+    session_.reset();
     setenv("MORVELLO_WINE_TEMPLATE", saved.c_str(), 1);
-    if (!session) GTEST_SKIP() << "The installed program cannot run under Wine here: " << why;
-    RunToTheMaximumAndClose(*session, 60s);
   }
+  if (IsSkipped()) return;
 
   const ToolResult removed = prefix.Wine({windowsFolder + "\\uninstall.exe", "/S"});
   EXPECT_EQ(removed.exitCode, 0) << removed.output;
@@ -247,7 +247,9 @@ TEST(Setup, CarriesTheProgramsVersionResource) {
   EXPECT_EQ(VersionString(setup, "FileDescription"), "Morvello Setup");
 }
 
-TEST(Zip, ItsProgramRunsFromAFolderWithANonAsciiName) {
+using Zip = FirstRunTest;
+
+TEST_F(Zip, ItsProgramRunsFromAFolderWithANonAsciiName) {
   const fs::path folder =
       fs::path(testing::TempDir()) / ("Morvello – Übung 試験 " + std::to_string(getpid()));
   fs::remove_all(folder);
@@ -255,14 +257,8 @@ TEST(Zip, ItsProgramRunsFromAFolderWithANonAsciiName) {
   ASSERT_EQ(unzipped.exitCode, 0) << unzipped.output;
   for (const char* file : {"morvello.exe", "README.txt", "LICENSE.txt", "LICENSE-font.txt"})
     EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
-  std::string why;
-  auto session = WineSession::Start(folder / "morvello.exe", why);
-  if (!session) {
-    fs::remove_all(folder);
-    GTEST_SKIP() << "The program cannot run under Wine here: " << why;
-  }
-  RunToTheMaximumAndClose(*session, 60s);
-  session.reset();
+  RunToTheMaximumAndClose(WineProgram("Zip", folder / "morvello.exe"));
+  session_.reset();
   fs::remove_all(folder);
 }
 

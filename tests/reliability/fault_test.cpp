@@ -59,7 +59,7 @@ class BoxAnswerer {
     }
     for (tk::WindowHandle handle : screen_.Windows()) {
       const auto& window = screen_.Get(handle);
-      if (window.desc.kind != tk::WindowKind::MessageBox && (window.visible || window.presents > 0))
+      if (window.desc.kind != tk::WindowKind::ModalBox && (window.visible || window.presents > 0))
         s.othersHidden = false;
     }
     seen.push_back(s);
@@ -152,7 +152,7 @@ TEST_F(TimersExhausted, YesAtTheLimitShowsTheErrorAfterTheQuestionAndTheImageSta
 class ReplacedResource {
  public:
   ReplacedResource(std::string name, std::vector<std::uint8_t> bytes)
-      : name_(std::move(name)), original_(tk::FindResource(name_)), bytes_(std::move(bytes)) {
+      : name_(std::move(name)), original_(tk::FindEmbeddedResource(name_)), bytes_(std::move(bytes)) {
     tk::ResourceRegistration(name_, bytes_);
   }
   ~ReplacedResource() { tk::ResourceRegistration(name_, original_); }
@@ -171,7 +171,7 @@ std::string Text(tk::ResourceBytes bytes) {
 }
 
 std::vector<std::uint8_t> Replaced(const char* resource, const std::string& from, const std::string& to) {
-  std::string text = Text(tk::FindResource(resource));
+  std::string text = Text(tk::FindEmbeddedResource(resource));
   const std::size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from << " is not in " << resource;
   if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -179,12 +179,12 @@ std::vector<std::uint8_t> Replaced(const char* resource, const std::string& from
 }
 
 std::vector<std::uint8_t> Truncated(const char* resource, std::size_t keep) {
-  const tk::ResourceBytes bytes = tk::FindResource(resource);
+  const tk::ResourceBytes bytes = tk::FindEmbeddedResource(resource);
   return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(keep, bytes.size()))};
 }
 
 std::vector<std::uint8_t> WithByte(const char* resource, std::size_t at, std::uint8_t value) {
-  const tk::ResourceBytes bytes = tk::FindResource(resource);
+  const tk::ResourceBytes bytes = tk::FindEmbeddedResource(resource);
   std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
   copy.at(at) = value;
   return copy;

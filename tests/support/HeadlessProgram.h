@@ -36,7 +36,7 @@ class HeadlessProgram {
     std::vector<const tk::HeadlessBackend::Window*> boxes;
     for (tk::WindowHandle handle : app_->Backend().Windows()) {
       const auto& window = app_->Backend().Get(handle);
-      if (window.desc.kind == tk::WindowKind::MessageBox && window.visible) boxes.push_back(&window);
+      if (window.desc.kind == tk::WindowKind::ModalBox && window.visible) boxes.push_back(&window);
     }
     return boxes;
   }

@@ -4,7 +4,6 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#undef CreateWindow
 
 #include "toolkit/backends/win32/KeyMessage.h"
 

@@ -4,14 +4,15 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#undef CreateWindow
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/backends/win32/Win32Backend.h"
@@ -34,7 +35,7 @@ class Win32BackendTest : public ::testing::Test {
     desc.title = title;
     desc.clientWidth = width;
     desc.clientHeight = height;
-    return backend_->CreateWindow(desc);
+    return backend_->NewWindow(desc);
   }
 
   static HWND Native(const std::string& title) {
@@ -97,7 +98,7 @@ TEST_F(Win32BackendTest, MainWindowHasOnlyTheCloseBoxAndAFixedFrame) {
 TEST_F(Win32BackendTest, DialogsAndBoxesAreOwnedWithoutTaskbarButtons) {
   const tk::WindowHandle main = Make("Owner");
   Make("Owned dialog", tk::WindowKind::Dialog, main, 300, 200);
-  Make("Owned box", tk::WindowKind::MessageBox, main, 200, 100);
+  Make("Owned box", tk::WindowKind::ModalBox, main, 200, 100);
   for (const char* title : {"Owned dialog", "Owned box"}) {
     HWND hwnd = Native(title);
     ASSERT_NE(hwnd, nullptr) << title;
@@ -116,7 +117,7 @@ TEST_F(Win32BackendTest, TitleAndIconReachTheWindow) {
   desc.title = "Before";
   desc.clientWidth = desc.clientHeight = 50;
   desc.icon = &icon;
-  const tk::WindowHandle window = backend_->CreateWindow(desc);
+  const tk::WindowHandle window = backend_->NewWindow(desc);
   HWND hwnd = Native("Before");
   ASSERT_NE(hwnd, nullptr);
   EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
@@ -126,6 +127,40 @@ TEST_F(Win32BackendTest, TitleAndIconReachTheWindow) {
   wchar_t text[32] = {};
   GetWindowTextW(hwnd, text, 32);
   EXPECT_EQ(std::wstring(text), L"Stretch \u00E9");
+}
+
+// An unknown handle is the toolkit's own fault: the same failure as on every other backend, which the
+// message loop lets through.
+TEST_F(Win32BackendTest, AHandleThatIsGoneRaisesTheBackendFailureEverywhere) {
+  const tk::WindowHandle gone = Make("Gone");
+  backend_->DestroyWindow(gone);
+  const tk::Framebuffer pixels(10, 10);
+  const tk::TRect dirty{0, 0, 10, 10};
+  const std::pair<const char*, std::function<void()>> kCalls[] = {
+      {"ShowWindow", [&] { backend_->ShowWindow(gone); }},
+      {"HideWindow", [&] { backend_->HideWindow(gone); }},
+      {"ActivateWindow", [&] { backend_->ActivateWindow(gone); }},
+      {"SetWindowEnabled", [&] { backend_->SetWindowEnabled(gone, false); }},
+      {"SetWindowTitle", [&] { backend_->SetWindowTitle(gone, "x"); }},
+      {"MoveWindow",
+       [&] {
+         backend_->MoveWindow(gone, {0, 0});
+       }},
+      {"WindowPosition", [&] { backend_->WindowPosition(gone); }},
+      {"WindowFrame", [&] { backend_->WindowFrame(gone); }},
+      {"CentreWindow",
+       [&] {
+         backend_->CentreWindow(gone, {10, 10});
+       }},
+      {"Present",
+       [&] {
+         backend_->Present(gone, pixels, {&dirty, 1});
+       }},
+      {"DestroyWindow", [&] { backend_->DestroyWindow(gone); }},
+      {"an owner that is gone", [&] { Make("Owned", tk::WindowKind::Dialog, gone); }},
+  };
+  for (const auto& [what, call] : kCalls)
+    EXPECT_THROW(call(), tk::EBackendFailure) << what;
 }
 
 COLORREF ScreenPixel(HWND hwnd, int x, int y) {
@@ -259,6 +294,36 @@ TEST_F(Win32BackendTest, TheSystemsOwnLoopsRunTheToolkitsDueWorkUntilTheyEnd) {
   const int after = runs;
   EXPECT_FALSE(backend_->WaitEvent(backend_->Now() + 40ms));
   EXPECT_EQ(runs, after);
+}
+
+// The window menu opened while the window is moved: the work goes on until the outer loop ends too.
+TEST_F(Win32BackendTest, NestedSystemLoopsKeepTheWorkGoingUntilTheOutermostEnds) {
+  Make("Nested");
+  HWND hwnd = Native("Nested");
+  Drain();
+  int runs = 0;
+  backend_->SetNestedLoopWork([&]() -> std::optional<tk::TimePoint> {
+    ++runs;
+    return backend_->Now() + 10ms;
+  });
+  // Dispatches the timer's messages until the work has run `target` times, or gives up after a while.
+  const auto pumpUntil = [&](int target) {
+    const tk::TimePoint limit = backend_->Now() + 2s;
+    while (runs < target && backend_->Now() < limit)
+      backend_->WaitEvent(backend_->Now() + 5ms);
+  };
+  SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  SendMessageW(hwnd, WM_ENTERMENULOOP, 0, 0);
+  pumpUntil(4);
+  SendMessageW(hwnd, WM_EXITMENULOOP, 0, 0);
+  const int afterInner = runs;
+  pumpUntil(afterInner + 2);
+  EXPECT_GE(runs, afterInner + 2) << "the move loop still runs";
+  SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+  Drain();
+  const int after = runs;
+  EXPECT_FALSE(backend_->WaitEvent(backend_->Now() + 40ms));
+  EXPECT_EQ(runs, after) << "no work once the outermost loop ended";
 }
 
 TEST_F(Win32BackendTest, AFailureInTheSystemsLoopIsRaisedOnceTheBackendIsBackInWaitEvent) {

@@ -4,7 +4,6 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#undef CreateWindow
 
 #include <cstdlib>
 #include <memory>
@@ -33,7 +32,7 @@ class Win32ScalingTest : public ::testing::Test {
     desc.title = title;
     desc.clientWidth = width;
     desc.clientHeight = height;
-    return backend_->CreateWindow(desc);
+    return backend_->NewWindow(desc);
   }
 
   static HWND Native(const std::string& title) {

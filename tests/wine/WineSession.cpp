@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -17,7 +18,7 @@ const char* const kDllOverrides = "WINEDLLOVERRIDES=mscoree=;mshtml=;winebus.sys
 }  // namespace
 
 std::unique_ptr<WineSession> WineSession::Start(const std::filesystem::path& program, std::string& why,
-                                                const std::filesystem::path& registry,
+                                                const std::string& registry,
                                                 const std::vector<std::string>& launcher) {
   const char* templatePrefix = std::getenv("MORVELLO_WINE_TEMPLATE");
   if (!templatePrefix || !std::filesystem::exists(std::filesystem::path(templatePrefix) / "system.reg")) {
@@ -40,13 +41,15 @@ std::unique_ptr<WineSession> WineSession::Start(const std::filesystem::path& pro
     return nullptr;
   }
   if (!registry.empty()) {
+    const std::filesystem::path file = session->work_ / "settings.reg";
+    std::ofstream(file) << registry;
     // Wine sees the Linux file system as drive Z:.
-    std::string windowsPath = "Z:" + registry.string();
+    std::string windowsPath = "Z:" + file.string();
     std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
     const ToolResult imported = RunTool({"env", "WINEPREFIX=" + prefix, kDllOverrides, "WINEDEBUG=-all",
                                          "wine", "regedit", "/S", windowsPath},
                                         session->x_->Display(), std::chrono::seconds(60));
-    if (imported.exitCode != 0) throw std::runtime_error("regedit could not import " + registry.string());
+    if (imported.exitCode != 0) throw std::runtime_error("regedit could not import " + registry);
   }
   std::vector<std::string> argv{"env", "WINEPREFIX=" + prefix, kDllOverrides, "WINEDEBUG=-all", "wine"};
   argv.insert(argv.end(), launcher.begin(), launcher.end());
@@ -68,6 +71,19 @@ std::string WineSession::Transcript() {
   const auto exitCode = program_->Wait(std::chrono::milliseconds(0));
   std::string all = exitCode ? "[the program ended with " + std::to_string(*exitCode) + "]\n" : "";
   return all + program_->ReadAll(std::chrono::milliseconds(100));
+}
+
+Launcher WineProgram(std::string name, std::filesystem::path program, std::string registry,
+                     std::vector<std::string> launcher) {
+  Launcher wine;
+  wine.name = std::move(name);
+  wine.start = [program = std::move(program), registry = std::move(registry),
+                launcher = std::move(launcher)](std::string& why) -> std::unique_ptr<ProgramSession> {
+    return WineSession::Start(program, why, registry, launcher);
+  };
+  wine.firstWindow = std::chrono::seconds(60);
+  wine.exit = std::chrono::seconds(20);
+  return wine;
 }
 
 }  // namespace e2e

@@ -1,7 +1,6 @@
 #include "toolkit/accessibility/Accessible.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "toolkit/controls/Button.h"
 #include "toolkit/controls/ComboBox.h"
@@ -9,6 +8,7 @@
 #include "toolkit/controls/Image.h"
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/Panel.h"
+#include "toolkit/core/AccessKey.h"
 #include "toolkit/forms/Application.h"
 #include "toolkit/forms/Form.h"
 
@@ -46,19 +46,6 @@ bool ContainsControl(const TWinControl& parent, const TControl* target) {
 }
 
 }  // namespace
-
-std::string StripAccessKey(const std::string& caption) {
-  std::string text;
-  text.reserve(caption.size());
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '&' && i + 1 < caption.size())
-      ++i;
-    else if (caption[i] == '&')
-      continue;
-    text += caption[i];
-  }
-  return text;
-}
 
 Accessible Accessible::Of(TControl& control) {
   return {Kind::Control, &control, -1, Application};
@@ -112,7 +99,7 @@ std::string Accessible::Name() const {
   if (auto* image = dynamic_cast<TImage*>(control_)) return std::string(image->Picture().Name());
   // A combo box without a label of its own reads as the item it shows.
   if (TComboBox* combo = Combo()) return combo->Text();
-  return StripAccessKey(control_->Caption());
+  return ParseAccessKeys(control_->Caption()).shown;
 }
 
 StateSet Accessible::States() const {
@@ -144,7 +131,7 @@ StateSet Accessible::States() const {
     states.Set(State::Visible, form->Visible());
     states.Set(State::Showing, form->Visible());
     states.Set(State::Active, form->Active());
-    states.Set(State::Modal, form->Kind() == WindowKind::MessageBox);
+    states.Set(State::Modal, form->Kind() == WindowKind::ModalBox);
     return states;
   }
   states.Set(State::Enabled, control_->EffectivelyEnabled());

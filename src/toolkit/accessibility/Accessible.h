@@ -80,7 +80,4 @@ class Accessible {
   TApplication* application_;
 };
 
-// The caption as it reads: the access key's ampersand dropped, a doubled one kept as one.
-std::string StripAccessKey(const std::string& caption);
-
 }  // namespace tk::a11y

@@ -20,9 +20,9 @@ namespace tk {
 using WindowHandle = std::uint32_t;  // 0 is no window
 
 enum class WindowKind : std::uint8_t {
-  Main,        // stands for the program on the taskbar
-  Dialog,      // owned by another window; no taskbar entry
-  MessageBox,  // a modal box owned by another window; no taskbar entry
+  Main,      // stands for the program on the taskbar
+  Dialog,    // owned by another window; no taskbar entry
+  ModalBox,  // a modal box owned by another window, no taskbar entry; with no owner, an entry of its own
 };
 
 struct WindowDesc {
@@ -53,6 +53,7 @@ struct BackendEvent {
     MouseDown,
     MouseUp,
     MouseMove,
+    MouseWheel,  // `wheel` notches at `x`, `y`
     KeyDown,
     KeyUp,
     CloseRequest,  // close box, Alt+F4, the taskbar's Close
@@ -69,6 +70,7 @@ struct BackendEvent {
   int x = 0;  // client coordinates for mouse events
   int y = 0;
   TMouseButton button = TMouseButton::mbLeft;
+  int wheel = 0;          // notches: positive away from the user, as Windows counts them
   std::uint16_t key = 0;  // a vk code
   TShiftState shift = 0;
   TRect area;
@@ -77,6 +79,21 @@ struct BackendEvent {
 
 // Everything the toolkit needs of a window system: small enough that a Win32 window procedure, XCB or
 // an in-memory screen can sit behind it.
+//
+// What every backend keeps to, and the toolkit relies on:
+// - Handles: a handle the backend did not make, or one already destroyed, raises EBackendFailure from
+//   every method that takes one. Handing one over is the toolkit's own fault, which no handler can
+//   mend, so the message loop lets it through instead of showing the error box.
+// - The icon: `WindowDesc::icon` is read during NewWindow only. A backend that needs it later (for a
+//   window that moves to a screen of another density) keeps a copy of its own.
+// - The framebuffer: the one last passed to Present belongs to the form and lives, at the same
+//   address, until the window is destroyed or another one is presented. The backend may copy from it
+//   whenever the window system asks for a repaint (Win32's WM_PAINT) without asking the toolkit; it
+//   never writes to it.
+// - Failures inside the window system's own callbacks (a window procedure) never cross its frames:
+//   they are kept and raised again from the next WaitEvent.
+// - Names: no method is named like a macro of a system header (windows.h makes CreateWindow,
+//   MessageBox and FindResource macros), so a backend includes its system headers in any order.
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -86,8 +103,9 @@ class Backend {
   // What the system colour roles look like; the classic scheme unless the window system has its own.
   virtual Palette SystemColors() { return Palette::Classic(); }
 
-  // Windows: created hidden, at the given client size, which never changes.
-  virtual WindowHandle CreateWindow(const WindowDesc& desc) = 0;
+  // Windows: created hidden, at the given client size, which never changes. Raises EBackendFailure
+  // when the window system refuses.
+  virtual WindowHandle NewWindow(const WindowDesc& desc) = 0;
   virtual void DestroyWindow(WindowHandle window) = 0;
   virtual void ShowWindow(WindowHandle window) = 0;
   virtual void HideWindow(WindowHandle window) = 0;
@@ -120,6 +138,7 @@ class Backend {
   // the thread from WaitEvent. A backend that has them calls the work meanwhile: it runs the timer ticks
   // that are due and paints, takes no input, and returns the next deadline.
   using NestedLoopWork = std::function<std::optional<TimePoint>()>;
+  // Such loops may nest (a window menu opened while a move loop runs); the work runs in each of them.
   virtual void SetNestedLoopWork(NestedLoopWork) {}
 
   // A failure of the window system that ends the program. Where a program's error output reaches no

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <type_traits>
 
 namespace tk {
 
@@ -19,16 +21,22 @@ std::string_view Trim(std::string_view text) {
 template <typename Number>
 std::optional<Number> ParseNumber(std::string_view text) {
   text = Trim(text);
-  Number value{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-std::optional<double> PositiveNumber(std::string_view text) {
-  const auto value = ParseNumber<double>(text);
-  if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
-  return value;
+  if constexpr (std::is_floating_point_v<Number>) {
+    // Not every C++ library has from_chars for floating point (Emscripten's has not); strtod reads
+    // what it reads in the "C" locale the program keeps, less the signs and hex forms it adds.
+    if (text.empty() || text.front() == '+' || text.find_first_of("xX") != std::string_view::npos)
+      return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    const Number value = static_cast<Number>(std::strtod(copy.c_str(), &end));
+    if (end != copy.c_str() + copy.size()) return std::nullopt;
+    return value;
+  } else {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+  }
 }
 
 std::optional<std::string> Environment(const char* name) {
@@ -59,57 +67,14 @@ std::optional<int> ScaleOverride(std::string_view text) {
   return static_cast<int>(*value);
 }
 
-std::optional<double> XftDpi(std::string_view resources) {
-  // Tighter names win, as the resource manager matches them; among equals the last line.
-  constexpr std::string_view kNames[] = {"Xft.dpi", "Xft*dpi", "*.dpi", "*dpi"};
-  std::optional<double> found;
-  std::size_t foundRank = std::size(kNames);
-  while (!resources.empty()) {
-    const auto end = resources.find('\n');
-    const std::string_view line = resources.substr(0, end);
-    resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    const std::string_view name = Trim(line.substr(0, colon));
-    for (std::size_t rank = 0; rank < std::size(kNames) && rank <= foundRank; ++rank) {
-      if (name != kNames[rank]) continue;
-      if (const auto dpi = PositiveNumber(line.substr(colon + 1))) {
-        found = dpi;
-        foundRank = rank;
-      }
-      break;
-    }
-  }
-  return found;
-}
-
-int ChooseX11Scale(const X11ScaleSettings& settings) {
-  if (settings.override)
-    if (const auto scale = ScaleOverride(*settings.override)) return *scale;
-  if (settings.resources)
-    if (const auto dpi = XftDpi(*settings.resources)) return ScaleFromDpi(*dpi);
-  for (const auto& factor : {settings.gdkScale, settings.qtScaleFactor})
-    if (factor)
-      if (const auto ratio = PositiveNumber(*factor)) return ScaleFromRatio(*ratio);
-  return kMinScale;
-}
-
-int ChooseWin32Scale(const std::optional<std::string>& override, unsigned dpi) {
-  if (override)
-    if (const auto scale = ScaleOverride(*override)) return *scale;
-  return dpi == 0 ? kMinScale : ScaleFromDpi(dpi);
-}
-
-X11ScaleSettings X11ScaleSettingsFromEnvironment() {
-  X11ScaleSettings settings;
-  settings.override = ScaleOverrideFromEnvironment();
-  settings.gdkScale = Environment("GDK_SCALE");
-  settings.qtScaleFactor = Environment("QT_SCALE_FACTOR");
-  return settings;
-}
-
 std::optional<std::string> ScaleOverrideFromEnvironment() {
   return Environment("MORVELLO_SCALE");
+}
+
+std::optional<double> PositiveNumber(std::string_view text) {
+  const auto value = ParseNumber<double>(text);
+  if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
+  return value;
 }
 
 }  // namespace tk

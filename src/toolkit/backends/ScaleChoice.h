@@ -20,26 +20,11 @@ int ScaleFromDpi(double dpi);
 // The override in MORVELLO_SCALE: a whole number, kept within 1..4; nothing for text that is not one.
 std::optional<int> ScaleOverride(std::string_view text);
 
-// Xft.dpi from the text of an X root window's RESOURCE_MANAGER property ("name:\tvalue" lines), if set
-// to a positive number. A looser entry (Xft*dpi, *dpi) counts when the exact one is missing.
-std::optional<double> XftDpi(std::string_view resources);
-
-// What the factor of an X11 window is chosen from; a missing value is one not set.
-struct X11ScaleSettings {
-  std::optional<std::string> override;       // MORVELLO_SCALE
-  std::optional<std::string> resources;      // the root window's RESOURCE_MANAGER
-  std::optional<std::string> gdkScale;       // GDK_SCALE
-  std::optional<std::string> qtScaleFactor;  // QT_SCALE_FACTOR
-};
-
-// The override, else Xft.dpi, else GDK_SCALE, else QT_SCALE_FACTOR, else 1. A value that is set but
-// not usable is passed over.
-int ChooseX11Scale(const X11ScaleSettings& settings);
-// The override, else the window's DPI as Windows reports it.
-int ChooseWin32Scale(const std::optional<std::string>& override, unsigned dpi);
-
-// The environment's part of the settings; `resources` is left for the caller, who has the display.
-X11ScaleSettings X11ScaleSettingsFromEnvironment();
+// MORVELLO_SCALE as set, or nothing.
 std::optional<std::string> ScaleOverrideFromEnvironment();
+
+// A positive, finite number that is the whole text but for blanks around it; nothing otherwise. What
+// a desktop's settings of resolution and factor are read with.
+std::optional<double> PositiveNumber(std::string_view text);
 
 }  // namespace tk

@@ -34,7 +34,9 @@ bool ButtonBehavior::KeyDown(std::uint16_t key, TShiftState shift) {
     }
     return true;
   }
+  // Enter with a modifier, Shift included, is not a press: classic dialogs take only a plain Enter.
   if (key == vk::Return) {
+    if (shift != 0) return false;
     button_.Click();
     return true;
   }

@@ -1,5 +1,6 @@
 #include "toolkit/controls/ComboBox.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "toolkit/controls/ControlHost.h"
@@ -162,6 +163,14 @@ bool TComboBox::KeyDown(std::uint16_t key, TShiftState shift) {
   // The dropped list's light and the selection move together, so the change shows at once.
   if (dropped) list_->SetHotIndex(target);
   Select(target);
+  return true;
+}
+
+bool TComboBox::MouseWheel(int notches, TShiftState) {
+  if (!Focused() || DroppedDown() || items_.empty()) return false;
+  const int last = static_cast<int>(items_.size()) - 1;
+  for (; notches != 0; notches += notches > 0 ? -1 : 1)
+    Select(std::clamp(itemIndex_ + (notches > 0 ? -1 : 1), 0, last));
   return true;
 }
 

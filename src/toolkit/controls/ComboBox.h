@@ -14,8 +14,8 @@ enum class TComboBoxStyle : std::uint8_t { csDropDownList };
 
 // A drop-down list: a sunken field showing the selected item and a button that drops the list of all
 // items. The user changes the selection by choosing in the dropped list, with Up and Down (Left and
-// Right, Home and End) or with the first letter of an item, dropped or not; each change raises
-// OnChange after the selection holds the new item. Choosing the selected item again changes nothing.
+// Right, Home and End), with the first letter of an item, dropped or not, or with the wheel; each change
+// raises OnChange after the selection holds the new item. Choosing the selected item again changes nothing.
 class TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* owner);
@@ -41,6 +41,8 @@ class TComboBox : public TWinControl {
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
   bool KeyDown(std::uint16_t key, TShiftState shift) override;
+  // While it has the focus and is closed, each notch selects the item above or below, as Up and Down do.
+  bool MouseWheel(int notches, TShiftState shift) override;
   // Letters search the items; Escape closes the dropped list rather than pressing the cancel button.
   TKeyWants KeyWants() const override { return kwLetters | (DroppedDown() ? kwEscape : 0); }
   void DoExit() override;

@@ -1,9 +1,9 @@
 #include "toolkit/controls/Control.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "toolkit/controls/ControlHost.h"
+#include "toolkit/core/AccessKey.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/streaming/ClassRegistry.h"
 
@@ -123,15 +123,7 @@ TPoint TControl::FormOrigin() const {
 }
 
 char TControl::AccessKey() const {
-  for (std::size_t i = 0; i + 1 < caption_.size(); ++i) {
-    if (caption_[i] != '&') continue;
-    if (caption_[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(caption_[i + 1])));
-  }
-  return 0;
+  return AccessKeyOf(caption_);
 }
 
 void TControl::Click() {

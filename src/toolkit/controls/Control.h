@@ -94,6 +94,8 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseMove(TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // The wheel turned `notches` (positive away from the user) over the control; true when it used them.
+  virtual bool MouseWheel(int /*notches*/, TShiftState /*shift*/) { return false; }
 
  protected:
   virtual void CaptionChanged() { Invalidate(); }

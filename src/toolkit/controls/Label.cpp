@@ -1,28 +1,12 @@
 #include "toolkit/controls/Label.h"
 
+#include "toolkit/core/AccessKey.h"
 #include "toolkit/graphics/Canvas.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/StylePainter.h"
 #include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
-
-namespace {
-
-// The caption without its ampersands, for wrapping: a double ampersand stays one.
-std::string WithoutAccel(const std::string& text) {
-  std::string shown;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&') {
-      if (i + 1 >= text.size()) break;
-      ++i;
-    }
-    shown += text[i];
-  }
-  return shown;
-}
-
-}  // namespace
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   SetParentColor(true);
@@ -56,7 +40,7 @@ void TLabel::CaptionChanged() {
 std::vector<std::string> TLabel::Lines() const {
   if (!wordWrap_) return {Caption()};
   // Wrapping measures the shown text, so a wrapped label draws without access key underlines.
-  return WrapText(showAccelChar_ ? WithoutAccel(Caption()) : Caption(), Font(), Width());
+  return WrapText(showAccelChar_ ? ParseAccessKeys(Caption()).shown : Caption(), Font(), Width());
 }
 
 void TLabel::Loaded() {
@@ -71,7 +55,7 @@ void TLabel::AdjustSize() {
     SetHeight(static_cast<int>(Lines().size()) * font.LineHeight());
     return;
   }
-  const std::string shown = showAccelChar_ ? WithoutAccel(Caption()) : Caption();
+  const std::string shown = showAccelChar_ ? ParseAccessKeys(Caption()).shown : Caption();
   const TSize extent = font.TextExtent(shown);
   SetBounds(Left(), Top(), extent.width, extent.height);
 }

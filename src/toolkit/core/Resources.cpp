@@ -21,7 +21,7 @@ ResourceRegistration::ResourceRegistration(std::string_view name, ResourceBytes 
   Table().insert_or_assign(std::string(name), bytes);
 }
 
-ResourceBytes FindResource(std::string_view name) {
+ResourceBytes FindEmbeddedResource(std::string_view name) {
   auto it = Table().find(name);
   if (it == Table().end()) throw EResNotFound("Resource " + std::string(name) + " not found");
   return it->second;

@@ -15,7 +15,7 @@ class ResourceRegistration {
 };
 
 // Raises EResNotFound when no resource of that name was linked in.
-ResourceBytes FindResource(std::string_view name);
+ResourceBytes FindEmbeddedResource(std::string_view name);
 bool HasResource(std::string_view name);
 
 }  // namespace tk

@@ -48,16 +48,28 @@ void TApplication::FormCreated(TForm& form) {
 }
 
 void TApplication::Run() {
-  if (mainForm_) {
-    mainForm_->Show();
-    while (!terminated_)
-      HandleMessage();
-  }
+  Start();
+  while (!terminated_)
+    HandleMessage();
   ExitSteps();
 }
 
+void TApplication::Start() {
+  if (mainForm_)
+    mainForm_->Show();
+  else
+    Terminate();
+}
+
+std::optional<TimePoint> TApplication::Step() {
+  ProcessMessages();
+  if (terminated_) return std::nullopt;
+  if (idleHook_) idleHook_();
+  return timers_.NextDeadline();
+}
+
 void TApplication::ExitSteps() {
-  activeForm_ = nullptr;
+  activation_.Clear();
   for (TForm* form : forms_)
     if (form->Visible()) form->Hide();
   DestroyComponents();
@@ -160,6 +172,9 @@ void TApplication::Dispatch(const BackendEvent& event) {
       case Type::MouseMove:
         form->DispatchMouseMove(event.shift, event.x, event.y);
         break;
+      case Type::MouseWheel:
+        form->DispatchMouseWheel(event.wheel, event.shift, event.x, event.y);
+        break;
       case Type::KeyDown:
         form->DispatchKeyDown(event.key, event.shift);
         break;
@@ -212,7 +227,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 TModalResult TApplication::RunModal(TForm& box) {
-  TForm* previous = activeForm_;
+  TForm* previous = activation_.Active();
   std::vector<TForm*> disabled;
   for (TForm* form : forms_)
     if (form != &box && form->Visible() && form->Enabled()) disabled.push_back(form);
@@ -227,17 +242,16 @@ TModalResult TApplication::RunModal(TForm& box) {
       box.Hide();
       for (TForm* form : disabled)
         if (std::find(app.forms_.begin(), app.forms_.end(), form) != app.forms_.end()) form->SetEnabled(true);
-      if (previous && previous->Visible() &&
-          std::find(app.forms_.begin(), app.forms_.end(), previous) != app.forms_.end())
-        previous->Activate();
+      app.activation_.Restore(previous);
     }
   } restore{*this, box, previous, disabled};
 
   for (TForm* form : disabled)
     form->SetEnabled(false);
   if (!box.HandleAllocated()) {
+    // A box over no visible window, as a start-up error is, stands on its own on the taskbar.
     TForm* owner = previous ? previous : mainForm_;
-    box.SetModalBoxOwner(owner && owner->HandleAllocated() ? owner->Handle() : 0);
+    box.SetModalBoxOwner(owner && owner->Visible() ? owner->Handle() : 0);
   }
   box.SetModalResult(mrNone);
   box.Show();
@@ -277,7 +291,7 @@ void TApplication::AddForm(TForm* form) {
 void TApplication::RemoveForm(TForm* form) {
   std::erase(forms_, form);
   if (mainForm_ == form) mainForm_ = nullptr;
-  if (activeForm_ == form) activeForm_ = nullptr;
+  activation_.Forget(*form);
 }
 
 TForm* TApplication::FindForm(WindowHandle handle) const {
@@ -287,6 +301,21 @@ TForm* TApplication::FindForm(WindowHandle handle) const {
   return nullptr;
 }
 
+int ReportFatalError(TApplication& application, const std::exception& error) {
+  std::fprintf(stderr, "%s\n", error.what());
+  if (dynamic_cast<const EBackendFailure*>(&error)) {
+    application.WindowSystem().ReportFailure(application.Title(), error.what());
+  } else {
+    try {
+      application.HandleException(error);
+    } catch (const std::exception&) {
+      // Our own box could not be shown; the system's may.
+      application.WindowSystem().ReportFailure(application.Title(), ErrorBoxText(error.what()));
+    }
+  }
+  return 1;
+}
+
 int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> program,
                    std::string_view programPath) {
   int exitCode = 0;
@@ -294,18 +323,7 @@ int RunApplication(std::unique_ptr<Backend> backend, std::function<void()> progr
   try {
     program();
   } catch (const std::exception& e) {
-    exitCode = 1;
-    std::fprintf(stderr, "%s\n", e.what());
-    if (dynamic_cast<const EBackendFailure*>(&e)) {
-      application.WindowSystem().ReportFailure(application.Title(), e.what());
-    } else {
-      try {
-        application.HandleException(e);
-      } catch (const std::exception&) {
-        // Our own box could not be shown; the system's may.
-        application.WindowSystem().ReportFailure(application.Title(), ErrorBoxText(e.what()));
-      }
-    }
+    exitCode = ReportFatalError(application, e);
   }
   return exitCode;
 }

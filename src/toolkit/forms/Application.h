@@ -12,9 +12,16 @@
 
 #include "toolkit/backends/Backend.h"
 #include "toolkit/core/Component.h"
+#include "toolkit/forms/Activation.h"
 #include "toolkit/forms/Form.h"
 #include "toolkit/forms/TimerService.h"
 #include "toolkit/streaming/FormBinding.h"
+
+// TApplication::MessageBox is the program's name for the modal box, and windows.h makes MessageBox a
+// macro: windows.h stays inside the Win32 backend, whose files include no forms header.
+#ifdef MessageBox
+#error "windows.h was included before toolkit/forms/Application.h"
+#endif
 
 namespace tk {
 
@@ -49,6 +56,13 @@ class TApplication : public TComponent {
   // the last created first.
   void Run();
   bool Terminated() const { return terminated_; }
+  // For a loop that the host owns (a browser page's) instead of Run: Start shows the main form (or
+  // terminates without one); each Step dispatches what is due without waiting and returns the next
+  // deadline for the host's timer (nothing: wait for input); once Terminated, Finish does what Run
+  // does after its loop. A modal box opened by a handler still loops inside that Step.
+  void Start();
+  std::optional<TimePoint> Step();
+  void Finish() { ExitSteps(); }
   // Ends the loop: nothing is dispatched after the handler that called it returns.
   void Terminate() { terminated_ = true; }
 
@@ -72,14 +86,14 @@ class TApplication : public TComponent {
   // messages changed. Never wakes the loop by itself.
   void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
-  TForm* ActiveForm() const { return activeForm_; }
+  TForm* ActiveForm() const { return activation_.Active(); }
+  Activation& FormActivation() { return activation_; }
   // Every form that exists, in creation order.
   const std::vector<TForm*>& Forms() const { return forms_; }
 
   // Bookkeeping for TForm.
   void AddForm(TForm* form);
   void RemoveForm(TForm* form);
-  void SetActiveForm(TForm* form) { activeForm_ = form; }
   TForm* FindForm(WindowHandle handle) const;
 
  private:
@@ -106,8 +120,8 @@ class TApplication : public TComponent {
   TimerService timers_;
   std::string title_;
   TForm* mainForm_ = nullptr;
-  TForm* activeForm_ = nullptr;
   std::vector<TForm*> forms_;
+  Activation activation_{*backend_, forms_};
   bool terminated_ = false;
   std::deque<BackendEvent> pending_;
   MessageFormFactory messageFormFactory_;
@@ -121,6 +135,10 @@ extern std::function<void()> InitProc;
 
 // The error box's text for an error message.
 std::string ErrorBoxText(const std::string& message);
+
+// What RunApplication does with an error that escapes the program: its message on stderr and in the
+// error box (the system's box where ours cannot show). Returns the exit code, 1.
+int ReportFatalError(TApplication& application, const std::exception& error);
 
 // Makes the application over `backend`, runs `program` (Initialize, SetTitle, CreateForm, ..., Run),
 // and takes everything down. An error that escapes `program` ends it with exit code 1, its message on

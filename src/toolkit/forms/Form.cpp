@@ -13,23 +13,24 @@
 namespace tk {
 namespace {
 
-long long Area(const TRect& r) {
-  return static_cast<long long>(r.Width()) * r.Height();
-}
-
 bool IsWithin(const TControl* control, const TControl* ancestor) {
   for (const TControl* c = control; c; c = c->Parent())
     if (c == ancestor) return true;
   return false;
 }
 
-void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) {
+// The children that can hold the focus, in tab order.
+std::vector<TWinControl*> ChildrenInTabOrder(const TWinControl& parent) {
   std::vector<TWinControl*> children;
   for (TControl* c : parent.Controls())
     if (auto* w = dynamic_cast<TWinControl*>(c)) children.push_back(w);
   std::stable_sort(children.begin(), children.end(),
                    [](const TWinControl* a, const TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
-  for (TWinControl* w : children) {
+  return children;
+}
+
+void CollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out) {
+  for (TWinControl* w : ChildrenInTabOrder(parent)) {
     if (w->TabStop() && w->CanFocus()) out.push_back(w);
     CollectTabStops(*w, out);
   }
@@ -40,20 +41,6 @@ void CollectControls(const TWinControl& parent, std::vector<TControl*>& out) {
     out.push_back(c);
     if (auto* w = dynamic_cast<TWinControl*>(c)) CollectControls(*w, out);
   }
-}
-
-template <class Pred>
-TControl* FindDepthFirst(const TWinControl& parent, const Pred& pred) {
-  for (TControl* c : parent.Controls()) {
-    if (pred(*c)) return c;
-    if (auto* w = dynamic_cast<TWinControl*>(c))
-      if (TControl* found = FindDepthFirst(*w, pred)) return found;
-  }
-  return nullptr;
-}
-
-bool IsLetterOrDigit(std::uint16_t key) {
-  return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
 }
 
 Backend& WindowSystem() {
@@ -76,7 +63,7 @@ TForm::~TForm() {
 
 void TForm::ReadDescription(const FormBinding& binding) {
   const std::string resource = binding.ResourceName();
-  ResourceBytes bytes = FindResource(resource);
+  ResourceBytes bytes = FindEmbeddedResource(resource);
   ReadFormDescription(*this, *FindComponentClass("TForm"), binding, resource,
                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -115,21 +102,14 @@ void TForm::SetVisible(bool value) {
     PlaceOnFirstShowing();
     TControl::SetVisible(true);
     WindowSystem().ShowWindow(handle_);
-    dirty_.assign(1, ClientRect());
+    dirty_.Reset(ClientRect());
     Activate();
     return;
   }
   TControl::SetVisible(false);
   captured_ = nullptr;
   if (HandleAllocated()) WindowSystem().HideWindow(handle_);
-  if (Application && Application->ActiveForm() == this) {
-    Application->SetActiveForm(nullptr);
-    for (TForm* form : Application->Forms())
-      if (form != this && form->Visible() && form->Enabled()) {
-        form->Activate();
-        break;
-      }
-  }
+  if (Application) Application->FormActivation().Hidden(*this);
 }
 
 void TForm::EnabledChanged() {
@@ -141,9 +121,9 @@ void TForm::Close() {
   bool canClose = true;
   if (OnCloseQuery) OnCloseQuery(this, canClose);
   if (!canClose) return;
-  TCloseAction action = caHide;
+  TCloseAction action = TCloseAction::caHide;
   if (OnClose) OnClose(this, action);
-  if (action == caNone) return;
+  if (action == TCloseAction::caNone) return;
   if (Application && Application->MainForm() == this)
     Application->Terminate();
   else
@@ -163,18 +143,11 @@ bool TForm::Active() const {
 }
 
 void TForm::Activate() {
-  BecomeActive(true);
+  if (Application) Application->FormActivation().Activate(*this);
 }
 
 void TForm::WindowActivated() {
-  if (Enabled()) {
-    BecomeActive(false);
-    return;
-  }
-  // A disabled window does not become active: the window that has the activation takes it back, as
-  // a box shown over this one would.
-  TForm* active = Application ? Application->ActiveForm() : nullptr;
-  if (active && active != this && active->Visible()) WindowSystem().ActivateWindow(active->Handle());
+  if (Application) Application->FormActivation().WindowActivated(*this);
 }
 
 void TForm::WindowDeactivated() {
@@ -185,15 +158,9 @@ void TForm::WindowDeactivated() {
     control->WindowDeactivated();
 }
 
-void TForm::BecomeActive(bool tellWindowSystem) {
-  if (!Application || !Visible()) return;
-  TForm* previous = Application->ActiveForm();
-  Application->SetActiveForm(this);
-  if (tellWindowSystem) WindowSystem().ActivateWindow(Handle());
-  if (previous == this) return;
-  // The focused control of each form draws its focus only while its form is active.
-  if (previous && previous->activeControl_) previous->activeControl_->Invalidate();
-  if (!activeControl_ || !activeControl_->CanFocus()) {
+void TForm::ActivationChanged(bool active) {
+  // The focused control draws its focus only while its form is active.
+  if (active && (!activeControl_ || !activeControl_->CanFocus())) {
     std::vector<TWinControl*> stops = TabOrderList();
     SetActiveControl(stops.empty() ? nullptr : stops.front());
   }
@@ -214,6 +181,16 @@ void TForm::SelectNext(bool forward) {
   SetActiveControl(stops[next]);
 }
 
+void TForm::SelectNextInParent(const TWinControl& control, bool forward) {
+  const TWinControl* parent = control.Parent();
+  if (!parent) return;
+  std::vector<TWinControl*> stops = ChildrenInTabOrder(*parent);
+  std::erase_if(stops,
+                [&](const TWinControl* w) { return w != &control && !(w->TabStop() && w->CanFocus()); });
+  const auto at = static_cast<std::size_t>(std::find(stops.begin(), stops.end(), &control) - stops.begin());
+  SetActiveControl(stops[forward ? (at + 1) % stops.size() : (at + stops.size() - 1) % stops.size()]);
+}
+
 std::vector<TWinControl*> TForm::TabOrderList() const {
   std::vector<TWinControl*> stops;
   CollectTabStops(*this, stops);
@@ -226,7 +203,7 @@ WindowHandle TForm::Handle() {
 }
 
 WindowKind TForm::Kind() const {
-  if (modalBox_) return WindowKind::MessageBox;
+  if (modalBox_) return WindowKind::ModalBox;
   if (!Application || !Application->MainForm() || Application->MainForm() == this) return WindowKind::Main;
   return WindowKind::Dialog;
 }
@@ -239,22 +216,22 @@ void TForm::SetModalBoxOwner(WindowHandle owner) {
 void TForm::CreateHandle() {
   WindowDesc desc;
   desc.kind = Kind();
-  if (desc.kind == WindowKind::MessageBox)
+  if (desc.kind == WindowKind::ModalBox)
     desc.owner = modalOwner_;
   else if (desc.kind == WindowKind::Dialog)
     desc.owner = Application->MainForm()->Handle();
   desc.title = Caption();
   desc.clientWidth = Width();
   desc.clientHeight = Height();
-  const bool sizeBoxes = borderStyle_ == bsSingle && (borderIcons_ & biSystemMenu);
+  const bool sizeBoxes = borderStyle_ == TFormBorderStyle::bsSingle && (borderIcons_ & biSystemMenu);
   desc.minimizeBox = sizeBoxes && (borderIcons_ & biMinimize);
   desc.maximizeBox = sizeBoxes && (borderIcons_ & biMaximize);
-  desc.closeBox = borderStyle_ != bsNone && (borderIcons_ & biSystemMenu);
+  desc.closeBox = borderStyle_ != TFormBorderStyle::bsNone && (borderIcons_ & biSystemMenu);
   desc.icon = icon_.IsEmpty() ? nullptr : &icon_;
   desc.color = WindowSystem().SystemColors().Resolve(Color());
-  handle_ = WindowSystem().CreateWindow(desc);
+  handle_ = WindowSystem().NewWindow(desc);
   if (!Enabled()) WindowSystem().SetWindowEnabled(handle_, false);
-  dirty_.assign(1, ClientRect());
+  dirty_.Reset(ClientRect());
 }
 
 void TForm::DestroyHandle() {
@@ -266,9 +243,9 @@ void TForm::DestroyHandle() {
 void TForm::PlaceOnFirstShowing() {
   if (shownOnce_) return;
   shownOnce_ = true;
-  if (position_ == poScreenCenter) {
+  if (position_ == TPosition::poScreenCenter) {
     CentreOnScreen();
-    position_ = poDesigned;
+    position_ = TPosition::poDesigned;
     recentreOnFrameChange_ = true;
   } else {
     WindowSystem().MoveWindow(handle_, {Left(), Top()});
@@ -289,147 +266,29 @@ void TForm::FrameChanged() {
   CentreOnScreen();
 }
 
-TControl* TForm::ControlAt(TPoint point) {
-  TControl* hit = this;
-  TWinControl* container = this;
-  while (TControl* c = container->ControlAtPos(point)) {
-    hit = c;
-    point = {point.x - c->Left(), point.y - c->Top()};
-    container = dynamic_cast<TWinControl*>(c);
-    if (!container) break;
-  }
-  return hit;
-}
-
-void TForm::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (!Enabled()) return;
-  if (!Active()) Activate();
-  TControl* target = ControlAt({x, y});
-  if (!target->EffectivelyEnabled()) return;
-  captured_ = target;
-  if (auto* w = dynamic_cast<TWinControl*>(target); w && w != this && w->TabStop() && w->CanFocus())
-    SetActiveControl(w);
-  const TPoint origin = target->FormOrigin();
-  target->MouseDown(button, shift, x - origin.x, y - origin.y);
-}
-
-void TForm::DispatchMouseMove(TShiftState shift, int x, int y) {
-  if (!Enabled()) return;
-  TControl* target = captured_ ? captured_ : ControlAt({x, y});
-  if (!target->EffectivelyEnabled()) return;
-  const TPoint origin = target->FormOrigin();
-  target->MouseMove(shift, x - origin.x, y - origin.y);
-}
-
-void TForm::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (!Enabled()) return;
-  TControl* target = captured_ ? captured_ : ControlAt({x, y});
-  captured_ = nullptr;
-  if (!target->EffectivelyEnabled()) return;
-  const TPoint origin = target->FormOrigin();
-  target->MouseUp(button, shift, x - origin.x, y - origin.y);
-}
-
-TControl* TForm::FindAccessKeyControl(char key) const {
-  return FindDepthFirst(*this, [key](const TControl& c) {
-    return c.AccessKey() == key && c.Showing() && c.EffectivelyEnabled();
-  });
-}
-
-TWinControl* TForm::FindKeyOwner(TKeyWants want, bool enabledOnly) const {
-  return static_cast<TWinControl*>(FindDepthFirst(*this, [want, enabledOnly](const TControl& c) {
-    auto* w = dynamic_cast<const TWinControl*>(&c);
-    return w && (w->KeyWants() & want) && w->Showing() && (!enabledOnly || w->EffectivelyEnabled());
-  }));
-}
-
-// A disabled default button still wears its ring, so it counts here.
-TWinControl* TForm::DefaultButton() const {
-  return FindKeyOwner(kwDefault, false);
-}
-
-void TForm::DispatchKeyDown(std::uint16_t key, TShiftState shift) {
-  if (!Enabled()) return;
-  TWinControl* focused = activeControl_ && activeControl_->CanFocus() ? activeControl_ : nullptr;
-  const TKeyWants wants = focused ? focused->KeyWants() : 0;
-  const bool alt = shift & ssAlt;
-  const bool ctrl = shift & ssCtrl;
-  if (key == vk::Tab && !alt && !ctrl) {
-    SelectNext(!(shift & ssShift));
-    return;
-  }
-  if (IsLetterOrDigit(key) && !ctrl) {
-    const bool asAccessKey = alt || (focused && !(wants & kwLetters));
-    if (asAccessKey) {
-      if (TControl* target = FindAccessKeyControl(static_cast<char>(key))) {
-        target->Click();
-        return;
-      }
-      if (alt) return;
-    }
-  }
-  if (focused && focused->KeyDown(key, shift)) return;
-  if (key == vk::Return && shift == 0 && !(wants & kwReturn)) {
-    if (TWinControl* button = FindKeyOwner(kwDefault, true)) button->Click();
-    return;
-  }
-  if (key == vk::Escape && shift == 0 && !(wants & kwEscape))
-    if (TWinControl* button = FindKeyOwner(kwCancel, true)) button->Click();
-}
-
-void TForm::DispatchKeyUp(std::uint16_t key, TShiftState shift) {
-  if (!Enabled()) return;
-  if (activeControl_ && activeControl_->CanFocus()) activeControl_->KeyUp(key, shift);
-}
-
 void TForm::ControlLeaving(TControl& control) {
   if (IsWithin(activeControl_, &control)) activeControl_ = nullptr;
   if (IsWithin(captured_, &control)) captured_ = nullptr;
 }
 
 void TForm::InvalidateClientRect(TRect rect) {
-  rect = rect.Intersect(ClientRect());
-  if (rect.IsEmpty()) return;
-  // A rectangle joins every one whose union with it costs no more pixels than the two apart, so a
-  // control that moves a pixel is painted once, not once for its old and once for its new place.
-  for (auto d = dirty_.begin(); d != dirty_.end();) {
-    const TRect joined = d->Union(rect);
-    if (Area(joined) > Area(*d) + Area(rect)) {
-      ++d;
-      continue;
-    }
-    rect = joined;
-    dirty_.erase(d);
-    d = dirty_.begin();
-  }
-  if (dirty_.size() < kMaxDirtyRects) {
-    dirty_.push_back(rect);
-    return;
-  }
-  // Full: grow the rectangle that grows least.
-  auto best = std::min_element(dirty_.begin(), dirty_.end(), [&](const TRect& a, const TRect& b) {
-    return Area(a.Union(rect)) - Area(a) < Area(b.Union(rect)) - Area(b);
-  });
-  *best = best->Union(rect);
+  dirty_.Add(rect.Intersect(ClientRect()));
 }
 
 void TForm::PaintDirty() {
   if (!NeedsPaint()) return;
-  // Taken first: an invalidation made while painting waits for the next pass. The two lists trade
-  // places, so painting allocates nothing once they have grown.
-  painting_.swap(dirty_);
-  dirty_.clear();
+  // Taken first: an invalidation made while painting waits for the next pass.
+  const std::vector<TRect>& painting = dirty_.TakeForPainting();
   // Made at the first paint: a form that is never shown never holds its pixels.
   if (pixels_.Width() != Width() || pixels_.Height() != Height()) pixels_ = Framebuffer(Width(), Height());
   TCanvas canvas(pixels_, WindowSystem().SystemColors());
-  for (const TRect& rect : painting_) {
+  for (const TRect& rect : painting) {
     canvas.SetClipRect(rect);
     Paint(canvas);
     for (TControl* child : Controls())
       PaintControl(*child, canvas);
   }
-  WindowSystem().Present(Handle(), pixels_, painting_);
-  painting_.clear();
+  WindowSystem().Present(Handle(), pixels_, painting);
 }
 
 void TForm::PaintControl(TControl& control, TCanvas& canvas) {
@@ -455,74 +314,5 @@ TForm* GetParentForm(const TControl& control) {
 void TForm::Paint(TCanvas& canvas) {
   canvas.FillRect(ClientRect(), Color());
 }
-
-namespace {
-
-template <class Edit>
-void EditFont(TForm& form, const Edit& edit) {
-  TFont font = form.Font();
-  edit(font);
-  form.SetFont(font);
-}
-
-const auto kFormClass =
-    ClassRegistration<TForm>("TForm", "TWinControl")
-        .Int("ClientWidth", &TForm::SetClientWidth)
-        .Int("ClientHeight", &TForm::SetClientHeight)
-        .Enum("BorderStyle", &TForm::SetBorderStyle,
-              {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsDialog", bsDialog}})
-        .Set("BorderIcons", &TForm::SetBorderIcons,
-             {{"biSystemMenu", biSystemMenu}, {"biMinimize", biMinimize}, {"biMaximize", biMaximize}})
-        .Enum("Position", &TForm::SetPosition,
-              {{"poDesigned", poDesigned}, {"poScreenCenter", poScreenCenter}})
-        .Resource("Icon", &TForm::LoadIcon)
-        .Property("Font.Name",
-                  [](TForm& f, const PropertyValue& v, ReadContext&) {
-                    EditFont(f, [&](TFont& font) { font.SetName(v.AsString()); });
-                  })
-        .Property("Font.Height",
-                  [](TForm& f, const PropertyValue& v, ReadContext&) {
-                    EditFont(f, [&](TFont& font) { font.SetHeight(v.AsInt()); });
-                  })
-        .Property("Font.Color",
-                  [](TForm& f, const PropertyValue& v, ReadContext&) {
-                    EditFont(f, [&](TFont& font) { font.SetColor(ParseColor(v)); });
-                  })
-        .Property("Font.Charset",
-                  [](TForm& f, const PropertyValue& v, ReadContext&) {
-                    const std::string& name = v.AsIdent();
-                    if (name != "DEFAULT_CHARSET" && name != "ANSI_CHARSET")
-                      throw EReadError("invalid value " + name);
-                    EditFont(f, [&](TFont& font) {
-                      font.SetCharset(name == "DEFAULT_CHARSET" ? DEFAULT_CHARSET : 0);
-                    });
-                  })
-        .Property("Font.Style",
-                  [](TForm& f, const PropertyValue& v, ReadContext&) {
-                    static const std::pair<const char*, TFontStyles> kStyles[] = {
-                        {"fsBold", fsBold},
-                        {"fsItalic", fsItalic},
-                        {"fsUnderline", fsUnderline},
-                        {"fsStrikeOut", fsStrikeOut}};
-                    TFontStyles style = 0;
-                    for (const std::string& name : v.AsIdentSet()) {
-                      auto it = std::find_if(std::begin(kStyles), std::end(kStyles),
-                                             [&](const auto& s) { return name == s.first; });
-                      if (it == std::end(kStyles)) throw EReadError("invalid value " + name);
-                      style |= it->second;
-                    }
-                    EditFont(f, [&](TFont& font) { font.SetStyle(style); });
-                  })
-        // Layout is in pixels at 96 pixels per inch and nothing is scaled.
-        .Property("PixelsPerInch",
-                  [](TForm&, const PropertyValue& v, ReadContext&) {
-                    if (v.AsInt() != 96) throw EReadError("only 96 pixels per inch are supported");
-                  })
-        .Property("TextHeight", [](TForm&, const PropertyValue& v, ReadContext&) { v.AsInt(); })
-        .Event("OnCreate", &TForm::OnCreate)
-        .Event("OnClose", &TForm::OnClose)
-        .Event("OnCloseQuery", &TForm::OnCloseQuery);
-
-}  // namespace
 
 }  // namespace tk

@@ -11,6 +11,7 @@
 #include "toolkit/controls/Control.h"
 #include "toolkit/controls/ControlHost.h"
 #include "toolkit/core/Resources.h"
+#include "toolkit/graphics/DirtyRegion.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/Framebuffer.h"
 #include "toolkit/graphics/ImageData.h"
@@ -18,16 +19,16 @@
 
 namespace tk {
 
-enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsDialog };
+enum class TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsDialog };
 
 using TBorderIcons = std::uint8_t;
 inline constexpr TBorderIcons biSystemMenu = 1;
 inline constexpr TBorderIcons biMinimize = 2;
 inline constexpr TBorderIcons biMaximize = 4;
 
-enum TPosition : std::uint8_t { poDesigned, poScreenCenter };
+enum class TPosition : std::uint8_t { poDesigned, poScreenCenter };
 
-enum TCloseAction : std::uint8_t { caNone, caHide };
+enum class TCloseAction : std::uint8_t { caNone, caHide };
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
@@ -37,7 +38,9 @@ inline constexpr TModalResult mrNone = 0;
 
 // A top-level window: its controls, focus, keyboard routing, mouse capture and dirty region. Its
 // window is made when the form is created by the application (or at its first showing), hidden, at
-// the client size of that moment, and destroyed with the form.
+// the client size of that moment, and destroyed with the form. Which form is active is decided by
+// the application's Activation; input routing is in FormInput.cpp, the description's properties in
+// FormClass.cpp.
 class TForm : public TWinControl, public ControlHost {
  public:
   explicit TForm(TComponent* owner);
@@ -85,12 +88,14 @@ class TForm : public TWinControl, public ControlHost {
   TWinControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TWinControl* control);
   bool Active() const;
-  // Makes this the active window: the backend's and the application's.
+  // Asks for this to be the active window: the backend's and the application's.
   void Activate();
   // The deepest showing control at a client point; the form itself when no control is there.
   TControl* ControlAt(TPoint clientPoint);
   // Moves the focus to the next (or previous) control in tab order.
   void SelectNext(bool forward);
+  // Moves the focus to the next (or previous) tab stop beside `control` in its own parent, round.
+  void SelectNextInParent(const TWinControl& control, bool forward);
   // The tab stops that can take the focus, in tab order.
   std::vector<TWinControl*> TabOrderList() const;
 
@@ -109,6 +114,7 @@ class TForm : public TWinControl, public ControlHost {
   void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void DispatchMouseMove(TShiftState shift, int x, int y);
   void DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void DispatchMouseWheel(int notches, TShiftState shift, int x, int y);
   void DispatchKeyDown(std::uint16_t key, TShiftState shift);
   void DispatchKeyUp(std::uint16_t key, TShiftState shift);
   void WindowMoved();
@@ -131,8 +137,8 @@ class TForm : public TWinControl, public ControlHost {
   void ControlLeaving(TControl& control) override;
 
   // Retained painting: a short list of form-client rectangles that need painting.
-  bool NeedsPaint() const { return Visible() && !dirty_.empty(); }
-  const std::vector<TRect>& DirtyRects() const { return dirty_; }
+  bool NeedsPaint() const { return Visible() && !dirty_.IsEmpty(); }
+  const std::vector<TRect>& DirtyRects() const { return dirty_.Rects(); }
   // Paints the dirty region into the framebuffer and presents it.
   void PaintDirty();
   const Framebuffer& Pixels() const { return pixels_; }
@@ -146,21 +152,21 @@ class TForm : public TWinControl, public ControlHost {
   ControlHost* AsHost() override { return this; }
 
  private:
-  static constexpr std::size_t kMaxDirtyRects = 8;
-
   void CreateHandle();
   void DestroyHandle();
   void PlaceOnFirstShowing();
   void CentreOnScreen();
-  void BecomeActive(bool tellWindowSystem);
+  friend class Activation;
+  // The activation came to this form or left it.
+  void ActivationChanged(bool active);
   TControl* FindAccessKeyControl(char key) const;
   // The first showing control that asks for the key when the focused control does not take it.
   TWinControl* FindKeyOwner(TKeyWants want, bool enabledOnly) const;
   void PaintControl(TControl& control, TCanvas& canvas);
 
-  TFormBorderStyle borderStyle_ = bsSingle;
+  TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSingle;
   TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
-  TPosition position_ = poDesigned;
+  TPosition position_ = TPosition::poDesigned;
   ImageData icon_;
   TFont font_;
   TModalResult modalResult_ = mrNone;
@@ -173,8 +179,7 @@ class TForm : public TWinControl, public ControlHost {
 
   TWinControl* activeControl_ = nullptr;
   TControl* captured_ = nullptr;
-  std::vector<TRect> dirty_;
-  std::vector<TRect> painting_;
+  DirtyRegion dirty_;
   Framebuffer pixels_;
 };
 

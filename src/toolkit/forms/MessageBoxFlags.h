@@ -1,5 +1,10 @@
 #pragma once
 
+// The same names as windows.h's macros, which stay inside the Win32 backend.
+#ifdef MB_OK
+#error "windows.h was included before toolkit/forms/MessageBoxFlags.h"
+#endif
+
 namespace tk {
 
 // Flags of Application->MessageBox, and the buttons it returns.

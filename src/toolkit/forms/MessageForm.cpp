@@ -45,9 +45,9 @@ std::unique_ptr<TForm> CreateMessageForm(const std::string& text, const std::str
   const bool yesNo = (flags & 0x0F) == MB_YESNO;
   auto form = std::make_unique<TMessageForm>(!yesNo);
   form->SetCaption(caption);
-  form->SetBorderStyle(bsDialog);
+  form->SetBorderStyle(TFormBorderStyle::bsDialog);
   form->SetBorderIcons(yesNo ? 0 : biSystemMenu);
-  form->SetPosition(poScreenCenter);
+  form->SetPosition(TPosition::poScreenCenter);
 
   const ImageData* icon = (flags & 0xF0) == MB_ICONQUESTION ? &glyphs::Question()
                           : (flags & 0xF0) == MB_ICONERROR  ? &glyphs::Error()

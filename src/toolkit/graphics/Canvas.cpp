@@ -6,35 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/AccessKey.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/graphics/FontFace.h"
 
 namespace tk {
-
-namespace {
-
-// The text as shown: ampersands taken out, with the byte offsets of the characters to underline.
-struct ShownText {
-  std::string text;
-  std::vector<std::size_t> underlined;
-};
-
-ShownText StripAccel(std::string_view text) {
-  ShownText shown;
-  shown.text.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '&') {
-      shown.text += text[i];
-    } else if (i + 1 < text.size()) {
-      ++i;
-      if (text[i] != '&') shown.underlined.push_back(shown.text.size());
-      shown.text += text[i];
-    }
-  }
-  return shown;
-}
-
-}  // namespace
 
 TCanvas::TCanvas(Framebuffer& target, const Palette& palette)
     : target_(target), palette_(palette), clip_(target.Bounds()) {}
@@ -103,15 +79,15 @@ void TCanvas::Draw(int x, int y, const ImageData& image) {
 
 void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TColor color, bool accel) {
   const FontFace& face = font.Face();
-  const ShownText shown = accel ? StripAccel(text) : ShownText{std::string(text), {}};
+  const AccessKeyText shown = accel ? ParseAccessKeys(text) : AccessKeyText{std::string(text), {}};
   const std::uint32_t rgb = palette_.Resolve(color);
   const int baseline = y + face.Ascent();
   const int underlineY = y + std::min(face.Ascent() + 1, face.LineHeight() - 1);
   int pen = x;
-  auto underlined = shown.underlined.begin();
-  for (std::size_t pos = 0; pos < shown.text.size();) {
+  auto underlined = shown.marked.begin();
+  for (std::size_t pos = 0; pos < shown.shown.size();) {
     const std::size_t start = pos;
-    const GlyphBitmap& glyph = face.Glyph(NextCodePoint(shown.text, pos));
+    const GlyphBitmap& glyph = face.Glyph(NextCodePoint(shown.shown, pos));
     for (int row = 0; row < glyph.rows; ++row) {
       const int py = baseline - glyph.top + row;
       for (int col = 0; col < glyph.width; ++col) {
@@ -120,7 +96,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TC
         if (clip_.Contains(p)) target_.SetPixel(p.x, p.y, rgb);
       }
     }
-    if (underlined != shown.underlined.end() && *underlined == start) {
+    if (underlined != shown.marked.end() && *underlined == start) {
       HLine(pen, pen + glyph.advance, underlineY, color);
       ++underlined;
     }
@@ -131,7 +107,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text, const TFont& font, TC
 }
 
 TSize TCanvas::TextExtent(std::string_view text, const TFont& font, bool accel) const {
-  return font.TextExtent(accel ? std::string_view(StripAccel(text).text) : text);
+  return font.TextExtent(accel ? std::string_view(ParseAccessKeys(text).shown) : text);
 }
 
 void TCanvas::DrawFocusRect(TRect rect) {

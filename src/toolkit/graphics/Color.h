@@ -22,8 +22,14 @@ enum class SysColor : std::uint8_t {
   HighlightText,
   GrayText,
   BtnText,
+  // A window frame that a backend draws itself, where no window manager draws one.
+  ActiveCaption,
+  InactiveCaption,
+  CaptionText,
+  InactiveCaptionText,
+  Desktop,
 };
-inline constexpr std::size_t kSysColorCount = static_cast<std::size_t>(SysColor::BtnText) + 1;
+inline constexpr std::size_t kSysColorCount = static_cast<std::size_t>(SysColor::Desktop) + 1;
 
 inline constexpr TColor SystemColor(SysColor role) {
   return kSystemColorFlag | static_cast<TColor>(role);
@@ -39,6 +45,11 @@ inline constexpr TColor clHighlight = SystemColor(SysColor::Highlight);
 inline constexpr TColor clHighlightText = SystemColor(SysColor::HighlightText);
 inline constexpr TColor clGrayText = SystemColor(SysColor::GrayText);
 inline constexpr TColor clBtnText = SystemColor(SysColor::BtnText);
+inline constexpr TColor clActiveCaption = SystemColor(SysColor::ActiveCaption);
+inline constexpr TColor clInactiveCaption = SystemColor(SysColor::InactiveCaption);
+inline constexpr TColor clCaptionText = SystemColor(SysColor::CaptionText);
+inline constexpr TColor clInactiveCaptionText = SystemColor(SysColor::InactiveCaptionText);
+inline constexpr TColor clBackground = SystemColor(SysColor::Desktop);
 
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;

@@ -51,8 +51,8 @@ ImageData FromArt(const std::array<std::string_view, N>& rows) {
   return image;
 }
 
-// Letters: k black, m maroon, G green, o olive, n navy, t teal, s silver, g grey, R red, L lime,
-// y yellow, B blue, f fuchsia, c cyan, w white, p purple, t teal.
+// Letters: k black, m maroon, G green, o olive, n navy, p purple, t teal, s silver, g grey, R red,
+// L lime, y yellow, B blue, f fuchsia, c cyan, w white.
 constexpr std::array<std::string_view, 18> kCloseArt = {
     "..................",  //
     "......kkkkkkkkk...",  //

@@ -43,6 +43,11 @@ class Palette {
       0xFFFFFF,  // highlight text
       0x808080,  // grey text
       0x000000,  // button text
+      0x000080,  // active caption
+      0x808080,  // inactive caption
+      0xFFFFFF,  // caption text
+      0xC0C0C0,  // inactive caption text
+      0x008080,  // desktop
   };
 };
 

@@ -43,7 +43,7 @@ void TPicture::LoadFromResourceBytes(std::string_view name, std::span<const std:
 }
 
 void TPicture::LoadFromResource(std::string_view name) {
-  LoadFromResourceBytes(name, FindResource(name));
+  LoadFromResourceBytes(name, FindEmbeddedResource(name));
 }
 
 }  // namespace tk

@@ -178,7 +178,7 @@ class ClassRegistration {
       const std::string& resource = v.AsIdent();
       if (!HasResource(resource)) throw EReadError("unknown resource " + resource);
       try {
-        (t.*setter)(resource, FindResource(resource));
+        (t.*setter)(resource, FindEmbeddedResource(resource));
       } catch (const EReadError& e) {
         throw EReadError(resource + ": " + e.Message());
       }

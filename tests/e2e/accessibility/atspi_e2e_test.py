@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""The program as a screen reader sees it: under a private Xvfb, a private session bus and Debian's
+"""The program as a screen reader sees it: on a private display, a private session bus and Debian's
 at-spi2-core, read through pyatspi, the library Orca reads with.
 
-Usage: atspi_e2e_test.py <program>
+Usage: scripts/with-display --window-manager openbox -- atspi_e2e_test.py <program>
+Exits 77 (skipped), saying why, when a tool it needs is missing.
 """
 import os
 import select
@@ -17,106 +18,103 @@ import unittest
 import warnings
 
 PROGRAM = None
-SESSION = None
+BUS = None
+# Exit status for a test that cannot run here, as ctest's SKIP_RETURN_CODE takes it.
+SKIPPED = 77
 
 
-class Session:
-    """Xvfb, a session bus, a window manager and the program, each its own process."""
+class SessionBus:
+    """A private session bus on the display the test runs on (scripts/with-display gives it one); it
+    starts Debian's accessibility bus and registry on demand. One for the whole run: pyatspi reaches
+    the accessibility bus once, through the session bus it sees at its first call."""
 
-    def __init__(self, program):
-        self.processes = []
+    def __init__(self):
         self.home = tempfile.mkdtemp(prefix="morvello-atspi-")
         env = dict(os.environ)
         for name in ("AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY"):
             env.pop(name, None)
         env["HOME"] = self.home
+        read, write = os.pipe()
+        self.daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write],
+                                       env=env, pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write)
+        env["DBUS_SESSION_BUS_ADDRESS"] = read_line(read, "dbus-daemon")
+        os.close(read)
         self.env = env
-        read, write = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                   pass_fds=(write,))
-        os.close(write)
-        env["DISPLAY"] = ":" + self.read_line(read, "Xvfb")
-        os.close(read)
-        read, write = os.pipe()
-        self.start(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % write], pass_fds=(write,))
-        os.close(write)
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.read_line(read, "dbus-daemon")
-        os.close(read)
-        self.start(["openbox"])
-        self.wait_for(lambda: subprocess.run(["wmctrl", "-m"], env=env, capture_output=True).returncode == 0,
-                      "openbox to manage the display")
-        self.program = self.start([program])
-        os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME")})
-
-    def start(self, argv, pass_fds=()):
-        process = subprocess.Popen(argv, env=self.env, pass_fds=pass_fds, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
-        self.processes.append(process)
-        return process
-
-    @staticmethod
-    def read_line(fd, what, timeout=20):
-        data = b""
-        end = time.monotonic() + timeout
-        while not data.endswith(b"\n"):
-            ready, _, _ = select.select([fd], [], [], max(0.0, end - time.monotonic()))
-            if not ready:
-                raise RuntimeError(what + " did not start")
-            chunk = os.read(fd, 256)
-            if not chunk:
-                raise RuntimeError(what + " ended at start")
-            data += chunk
-        return data.decode().strip()
-
-    @staticmethod
-    def wait_for(condition, what, timeout=20):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if condition():
-                return
-            time.sleep(0.05)
-        raise AssertionError("timed out waiting for " + what)
-
-    def key(self, *keys):
-        subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], env=self.env, check=True)
-
-    def screenshot(self):
-        """The root window as rows of (r, g, b)."""
-        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, check=True, capture_output=True).stdout
-        header = struct.unpack(">25I", data[:100])
-        header_size, width, height = header[0], header[4], header[5]
-        bits_per_pixel, bytes_per_line, colours = header[11], header[12], header[19]
-        if bits_per_pixel != 32:
-            raise AssertionError("expected a 32-bit screen, got %d bits" % bits_per_pixel)
-        pixels = data[header_size + colours * 12:]
-        order = "<" if header[7] == 0 else ">"  # the byte order of the pixel values
-
-        def pixel(x, y):
-            (value,) = struct.unpack_from(order + "I", pixels, y * bytes_per_line + x * 4)
-            return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
-
-        return pixel, width, height
+        os.environ.clear()
+        os.environ.update(env)
 
     def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                os.killpg(process.pid, signal.SIGTERM)
-        for process in reversed(self.processes):
-            try:
-                process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
+        # The bus's group: the accessibility bus and its registry, which it started, go with it.
+        end(self.daemon, group=True)
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+def read_line(fd, what, timeout=20):
+    data = b""
+    deadline = time.monotonic() + timeout
+    while not data.endswith(b"\n"):
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            raise RuntimeError(what + " did not start")
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise RuntimeError(what + " ended at start")
+        data += chunk
+    return data.decode().strip()
+
+
+def end(process, group=False):
+    """SIGTERM, a few seconds to end, then SIGKILL."""
+    kill = (lambda sig: os.killpg(process.pid, sig)) if group else process.send_signal
+    if process.poll() is None:
+        kill(signal.SIGTERM)
+    try:
+        process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        kill(signal.SIGKILL)
+        process.wait()
+
+
+def wait_for(condition, what, timeout=20):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def key(*keys):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", *keys], check=True)
+
+
+def screenshot():
+    """The root window as rows of (r, g, b)."""
+    data = subprocess.run(["xwd", "-root", "-silent"], check=True, capture_output=True).stdout
+    header = struct.unpack(">25I", data[:100])
+    header_size, width, height = header[0], header[4], header[5]
+    bits_per_pixel, bytes_per_line, colours = header[11], header[12], header[19]
+    if bits_per_pixel != 32:
+        raise AssertionError("expected a 32-bit screen, got %d bits" % bits_per_pixel)
+    pixels = data[header_size + colours * 12:]
+    order = "<" if header[7] == 0 else ">"  # the byte order of the pixel values
+
+    def pixel(x, y):
+        (value,) = struct.unpack_from(order + "I", pixels, y * bytes_per_line + x * 4)
+        return (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF
+
+    return pixel, width, height
+
+
 def setUpModule():
-    global SESSION
-    SESSION = Session(PROGRAM)
+    global BUS
+    BUS = SessionBus()
 
 
 def tearDownModule():
-    SESSION.close()
+    BUS.close()
 
 
 def extents(obj):
@@ -221,24 +219,37 @@ ABOUT_BOX_HIDDEN = [
 ]
 
 
-class ScreenReaderView(unittest.TestCase):
-    """One program for the whole class, driven step by step in the order of the tests' names."""
+class ProgramTest(unittest.TestCase):
+    """Each test has a program of its own, started afresh and ended after it: no test depends on
+    another's steps. The program is ready once both windows are on the bus and the main window is
+    active."""
 
-    @classmethod
-    def setUpClass(cls):
+    def setUp(self):
         import pyatspi
 
-        cls.app = None
+        self.program = subprocess.Popen([PROGRAM], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(end, self.program)
+        self.app = None
 
         def found():
-            desktop = pyatspi.Registry.getDesktop(0)
-            cls.app = next((a for a in desktop if a is not None and a.name == "Morvello"), None)
-            return cls.app is not None and cls.app.childCount == 2
+            # By the process: a program of an earlier test may still be leaving the registry.
+            for app in pyatspi.Registry.getDesktop(0):
+                try:
+                    if app is not None and app.get_process_id() == self.program.pid and app.childCount == 2:
+                        self.app = app
+                        return app[0].getState().contains(pyatspi.STATE_ACTIVE)
+                except Exception:  # an application that has just left
+                    continue
+            return False
 
         if not pump(found, timeout=20):
-            raise AssertionError("no application 'Morvello' on the accessibility bus")
-        cls.main = cls.app[0]
-        cls.about = cls.app[1]
+            raise AssertionError("the program never showed on the accessibility bus with its main window active")
+        self.main = self.app[0]
+        self.about = self.app[1]
+
+
+class ScreenReaderView(ProgramTest):
+    """What a screen reader reads and does with each window."""
 
     def button(self, window, name):
         found = find(window, "push button", name)
@@ -248,7 +259,12 @@ class ScreenReaderView(unittest.TestCase):
     def image(self):
         return self.main[0][0]
 
-    def test_1_every_role_name_and_state_of_both_windows(self):
+    def run_to_the_maximum(self):
+        self.assertTrue(self.button(self.main, "Max. stretch").queryAction().doAction(0))
+        self.assertTrue(pump(lambda: extents(self.image())[2:] == (149, 149)),
+                        "the image stopped at %s" % (extents(self.image()),))
+
+    def test_every_role_name_and_state_of_both_windows(self):
         self.assertEqual(self.app.getRoleName(), "application")
         self.assertEqual(tree(self.main), MAIN_WINDOW)
         self.assertEqual(tree(self.about), ABOUT_BOX_HIDDEN)
@@ -257,22 +273,22 @@ class ScreenReaderView(unittest.TestCase):
         self.assertEqual(label.queryText().getText(0, -1), "Select bitmap to stretch:")
         self.assertEqual(label.queryText().characterCount, 25)
 
-    def test_2_tab_moves_the_focus_and_names_the_new_button(self):
+    def test_tab_moves_the_focus_and_names_the_new_button(self):
         import pyatspi
 
         events = Events("object:state-changed:focused")
         try:
-            SESSION.key("Tab")
+            key("Tab")
             gained = lambda: [e for e in events.seen if e[3] == 1]
             self.assertTrue(pump(lambda: gained()), "no focus event after Tab")
             self.assertEqual(gained()[-1][1:3], ("push button", "Stretch more"))
             self.assertTrue(self.button(self.main, "Stretch more").getState().contains(pyatspi.STATE_FOCUSED))
-            SESSION.key("shift+Tab")
+            key("shift+Tab")
             self.assertTrue(pump(lambda: gained()[-1][1:3] == ("combo box", "Bubbles")), str(events.seen))
         finally:
             events.close()
 
-    def test_3_pressing_max_stretch_runs_the_animation_to_149(self):
+    def test_pressing_max_stretch_runs_the_animation_to_149(self):
         import pyatspi
 
         button = self.button(self.main, "Max. stretch")
@@ -292,7 +308,7 @@ class ScreenReaderView(unittest.TestCase):
         # On the screen: inside the panel's bevel, every pixel that is not the panel's face lies in the
         # image's extents, and the image reaches each of its edges.
         def drawn():
-            pixel, _, _ = SESSION.screenshot()
+            pixel, _, _ = screenshot()
             face = pixel(panel[0] + 1, panel[1] + 1)
             xs, ys = [], []
             for py in range(panel[1] + 1, panel[1] + panel[3] - 1):
@@ -304,9 +320,10 @@ class ScreenReaderView(unittest.TestCase):
 
         self.assertTrue(pump(lambda: drawn() == (x, y, 149, 149), timeout=5), "drawn at %s" % (drawn(),))
 
-    def test_4_a_question_is_a_modal_dialog_with_yes_and_no(self):
+    def test_a_question_at_the_limit_is_a_modal_dialog_with_yes_and_no(self):
         import pyatspi
 
+        self.run_to_the_maximum()
         events = Events("window:activate", "object:children-changed")
         try:
             self.assertTrue(self.button(self.main, "Stretch more").queryAction().doAction(0))
@@ -330,7 +347,7 @@ class ScreenReaderView(unittest.TestCase):
         finally:
             events.close()
 
-    def test_5_the_about_box_becomes_active_over_an_insensitive_main_window(self):
+    def test_the_about_box_becomes_active_over_an_insensitive_main_window(self):
         import pyatspi
 
         events = Events("window:activate", "window:deactivate", "object:state-changed:sensitive")
@@ -347,16 +364,17 @@ class ScreenReaderView(unittest.TestCase):
             # The main window takes no press while the box is open.
             self.assertFalse(self.button(self.main, "Min. stretch").queryAction().doAction(0))
             self.assertTrue(self.button(self.about, "OK").getState().contains(pyatspi.STATE_FOCUSED))
-            SESSION.key("Return")
+            key("Return")
             self.assertTrue(pump(lambda: self.main.getState().contains(pyatspi.STATE_ACTIVE)))
             self.assertTrue(self.main.getState().contains(pyatspi.STATE_SENSITIVE))
             self.assertFalse(self.about.getState().contains(pyatspi.STATE_SHOWING))
         finally:
             events.close()
 
-    def test_6_the_list_selects_another_texture(self):
+    def test_the_list_selects_another_texture_at_the_same_size(self):
         import pyatspi
 
+        self.run_to_the_maximum()
         events = Events("object:property-change:accessible-name")
         try:
             items = self.main[4][0]
@@ -389,12 +407,12 @@ def maps_libsystemd(pid):
         return any(os.path.basename(line.split()[-1]).startswith("libsystemd.so") for line in maps)
 
 
-class Cost(unittest.TestCase):
-    """What being readable costs: nothing without a bus, no wake-ups while idle with one."""
+class IdleCost(ProgramTest):
+    """What being readable costs while idle: no wake-ups with a bus."""
 
     def test_an_idle_program_on_the_bus_does_not_wake_up(self):
-        pid = SESSION.program.pid
-        SESSION.wait_for(lambda: maps_libsystemd(pid), "the program to join the bus")
+        pid = self.program.pid
+        wait_for(lambda: maps_libsystemd(pid), "the program to join the bus")
         # Settled once it answers a call: the registry and the window manager are done with it.
         import pyatspi
 
@@ -405,8 +423,12 @@ class Cost(unittest.TestCase):
         time.sleep(3)
         self.assertLessEqual(wakeups(pid) - before, 2, "the loop wakes up while idle")
 
+
+class WithoutABus(unittest.TestCase):
+    """What being readable costs without a bus: nothing."""
+
     def test_without_a_session_bus_nothing_more_is_loaded(self):
-        env = dict(SESSION.env)
+        env = dict(os.environ)
         env.pop("DBUS_SESSION_BUS_ADDRESS")
         program = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
@@ -415,7 +437,7 @@ class Cost(unittest.TestCase):
                                        env=env, capture_output=True)
                 return found.returncode == 0
 
-            SESSION.wait_for(shown, "the second program's window")
+            wait_for(shown, "the program's window")
             self.assertFalse(maps_libsystemd(program.pid))
             self.assertIsNone(program.poll())
         finally:
@@ -423,31 +445,35 @@ class Cost(unittest.TestCase):
             program.wait(timeout=10)
 
 
-class UnrulyClient(unittest.TestCase):
+class UnrulyClient(ProgramTest):
     """Calls no screen reader makes: each gets an error, and the program goes on answering."""
 
-    @classmethod
-    def setUpClass(cls):
+    def setUp(self):
+        super().setUp()
         from gi.repository import Gio, GLib
 
         session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
         address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
                                     GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-        cls.bus = Gio.DBusConnection.new_for_address_sync(
+        self.bus = Gio.DBusConnection.new_for_address_sync(
             address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None, None)
-        apps = cls.bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
-                                 "org.a11y.atspi.Accessible", "GetChildren", None, GLib.VariantType("(a(so))"),
-                                 Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-        cls.name = None
-        for name, path in apps:
-            title = cls.bus.call_sync(name, path, "org.freedesktop.DBus.Properties", "Get",
-                                      GLib.Variant("(ss)", ("org.a11y.atspi.Accessible", "Name")), None,
-                                      Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
-            if title == "Morvello":
-                cls.name = name
-        if cls.name is None:
-            raise AssertionError("no application 'Morvello' in the registry")
+        self.addCleanup(self.bus.close_sync, None)
+        apps = self.bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
+                                  "org.a11y.atspi.Accessible", "GetChildren", None, GLib.VariantType("(a(so))"),
+                                  Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        self.name = None
+        for name, _ in apps:
+            try:
+                pid = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                         "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)),
+                                         GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+            except GLib.Error:  # an application that has just left
+                continue
+            if pid == self.program.pid:
+                self.name = name
+        if self.name is None:
+            raise AssertionError("the program is not in the registry")
 
     def call(self, path, interface, member, args=None):
         from gi.repository import Gio
@@ -510,11 +536,32 @@ class UnrulyClient(unittest.TestCase):
         self.assertTrue(pump(lambda: answered[0] == flood, timeout=20), "%d of %d answered" % (answered[0], flood))
         role = self.call("/org/a11y/atspi/accessible/root", "org.a11y.atspi.Accessible", "GetRole").unpack()[0]
         self.assertEqual(role, 75)
-        self.assertIsNone(SESSION.program.poll(), "the program ended")
+        self.assertIsNone(self.program.poll(), "the program ended")
+
+
+def missing():
+    """What this test needs and does not find here, or None."""
+    if not os.environ.get("DISPLAY"):
+        return "no X display (run it through scripts/with-display)"
+    for tool in ("dbus-daemon", "xdotool", "xwd"):
+        if shutil.which(tool) is None:
+            return tool + " is not installed"
+    try:
+        import gi
+
+        gi.require_version("Atspi", "2.0")
+        import pyatspi  # noqa: F401
+    except (ImportError, ValueError) as error:
+        return "pyatspi cannot be loaded: %s" % error
+    return None
 
 
 if __name__ == "__main__":
     # pyatspi reaches libatspi through calls that newer versions mark as deprecated.
     warnings.simplefilter("ignore")
     PROGRAM = sys.argv.pop(1)
+    why = missing()
+    if why:
+        print("skipped: " + why, file=sys.stderr)
+        sys.exit(SKIPPED)
     unittest.main(verbosity=2, warnings="ignore")

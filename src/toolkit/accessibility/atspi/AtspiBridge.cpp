@@ -5,16 +5,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "toolkit/accessibility/atspi/AtspiInterfaces.h"
 #include "toolkit/accessibility/atspi/AtspiNames.h"
+#include "toolkit/accessibility/atspi/BusAddress.h"
 #include "toolkit/forms/Application.h"
 
 namespace tk::a11y {
 
 namespace {
 
-// Whether a session bus can exist at all: its address, or the user's socket that sd-bus falls back on.
+// Whether a session bus may be there to ask: its address names a place that exists, or, with no
+// address, the user's socket that sd-bus falls back on does.
 bool SessionBusPossible() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return true;
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+    return BusMayBeReachable(address);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (!runtime || !*runtime) return false;
   struct stat info {};
@@ -30,7 +34,7 @@ std::unique_ptr<PlatformAccessibility> StartAccessibility(TApplication& applicat
 std::unique_ptr<AtspiBridge> AtspiBridge::Start(TApplication& application) {
   const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
   const bool haveDirect = direct && *direct;
-  if (!haveDirect && !SessionBusPossible()) return nullptr;
+  if (haveDirect ? !BusMayBeReachable(direct) : !SessionBusPossible()) return nullptr;
   const SdBus* sd = SdBus::Load();
   if (!sd) return nullptr;
   std::unique_ptr<AtspiBridge> bridge(new AtspiBridge(*sd, application));

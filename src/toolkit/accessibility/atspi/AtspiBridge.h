@@ -71,7 +71,4 @@ class AtspiBridge : public PlatformAccessibility {
   AccessibleTracker tracker_;
 };
 
-// Serves the interfaces of every object on the bus; the slots are the bridge's to release.
-bool RegisterInterfaces(AtspiBridge& bridge, sd_bus* bus, std::vector<sd_bus_slot*>& slots);
-
 }  // namespace tk::a11y

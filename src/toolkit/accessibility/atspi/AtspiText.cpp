@@ -1,17 +1,16 @@
-#include "toolkit/accessibility/atspi/AtspiText.h"
+// org.a11y.atspi.Text of labels: their caption as read-only text without a caret.
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "toolkit/accessibility/atspi/AtspiBridge.h"
+#include "toolkit/accessibility/atspi/AtspiCall.h"
+#include "toolkit/accessibility/atspi/AtspiInterfaces.h"
 #include "toolkit/accessibility/atspi/VtableStart.h"
 
 namespace tk::a11y {
 
 namespace {
-
-constexpr const char* kUnknownObject = "org.freedesktop.DBus.Error.UnknownObject";
 
 // Offsets count characters, not bytes: the text split at UTF-8 character starts.
 struct Characters {
@@ -43,26 +42,9 @@ struct Characters {
   std::vector<std::size_t> starts;
 };
 
-AtspiBridge& Bridge(void* userdata) {
-  return *static_cast<AtspiBridge*>(userdata);
-}
-
-std::optional<std::string> LabelText(sd_bus_message* m, void* userdata, sd_bus_error* error, int& result) {
-  AtspiBridge& bridge = Bridge(userdata);
-  const auto object = bridge.Resolve(bridge.Sd().message_get_path(m));
-  if (!object) {
-    result = bridge.Sd().error_set(error, kUnknownObject, "The object no longer exists");
-    return std::nullopt;
-  }
-  return object->Name();
-}
-
-int GetCharacterCount(sd_bus*, const char* path, const char*, const char*, sd_bus_message* reply,
-                      void* userdata, sd_bus_error* error) {
-  const auto object = Bridge(userdata).Resolve(path);
-  if (!object) return Bridge(userdata).Sd().error_set(error, kUnknownObject, "The object no longer exists");
-  const std::string text = object->Name();
-  return Bridge(userdata).Sd().message_append(reply, "i", Characters(text).Count());
+int GetCharacterCount(AtspiBridge& bridge, const Accessible& object, sd_bus_message* reply) {
+  const std::string text = object.Name();
+  return bridge.Sd().message_append(reply, "i", Characters(text).Count());
 }
 
 int GetCaretOffset(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
@@ -70,44 +52,37 @@ int GetCaretOffset(sd_bus*, const char*, const char*, const char*, sd_bus_messag
   return Bridge(userdata).Sd().message_append(reply, "i", -1);
 }
 
-int GetText(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+int GetText(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {
   int from = 0, to = 0;
-  if (int r = Bridge(userdata).Sd().message_read(m, "ii", &from, &to); r < 0) return r;
-  int result = 0;
-  const auto text = LabelText(m, userdata, error, result);
-  if (!text) return result;
-  const Characters chars(*text);
+  if (int r = bridge.Sd().message_read(m, "ii", &from, &to); r < 0) return r;
+  const std::string text = object.Name();
+  const Characters chars(text);
   // An end of -1 means the end of the text.
-  return Bridge(userdata).Sd().reply_method_return(m, "s",
-                                                   chars.Slice(from, to < 0 ? chars.Count() : to).c_str());
+  return bridge.Sd().reply_method_return(m, "s", chars.Slice(from, to < 0 ? chars.Count() : to).c_str());
 }
 
-int GetCharacterAtOffset(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+int GetCharacterAtOffset(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {
   int offset = 0;
-  if (int r = Bridge(userdata).Sd().message_read(m, "i", &offset); r < 0) return r;
-  int result = 0;
-  const auto text = LabelText(m, userdata, error, result);
-  if (!text) return result;
-  return Bridge(userdata).Sd().reply_method_return(m, "i", Characters(*text).CodePointAt(offset));
+  if (int r = bridge.Sd().message_read(m, "i", &offset); r < 0) return r;
+  const std::string text = object.Name();
+  return bridge.Sd().reply_method_return(m, "i", Characters(text).CodePointAt(offset));
 }
 
 // A character alone for the character granularity (0); the whole caption for every wider one, since a
 // label's caption is one line of one paragraph.
-int TextAround(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+int TextAround(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {
   int offset = 0;
   std::uint32_t granularity = 0;
-  if (int r = Bridge(userdata).Sd().message_read(m, "iu", &offset, &granularity); r < 0) return r;
-  int result = 0;
-  const auto text = LabelText(m, userdata, error, result);
-  if (!text) return result;
-  const Characters chars(*text);
+  if (int r = bridge.Sd().message_read(m, "iu", &offset, &granularity); r < 0) return r;
+  const std::string text = object.Name();
+  const Characters chars(text);
   int from = 0;
   int to = chars.Count();
   if (granularity == 0) {
     from = chars.Clamp(offset);
     to = chars.Clamp(offset + 1);
   }
-  return Bridge(userdata).Sd().reply_method_return(m, "sii", chars.Slice(from, to).c_str(), from, to);
+  return bridge.Sd().reply_method_return(m, "sii", chars.Slice(from, to).c_str(), from, to);
 }
 
 int NoText(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -127,13 +102,11 @@ int SetCaretOffset(sd_bus_message* m, void* userdata, sd_bus_error*) {
   return Bridge(userdata).Sd().reply_method_return(m, "b", 0);
 }
 
-int GetAttributesAt(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+int GetAttributesAt(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {
   int offset = 0;
-  if (int r = Bridge(userdata).Sd().message_read(m, "i", &offset); r < 0) return r;
-  int result = 0;
-  const auto text = LabelText(m, userdata, error, result);
-  if (!text) return result;
-  return Bridge(userdata).Sd().reply_method_return(m, "a{ss}ii", 0, 0, Characters(*text).Count());
+  if (int r = bridge.Sd().message_read(m, "i", &offset); r < 0) return r;
+  const std::string text = object.Name();
+  return bridge.Sd().reply_method_return(m, "a{ss}ii", 0, 0, Characters(text).Count());
 }
 
 int GetDefaultAttributes(sd_bus_message* m, void* userdata, sd_bus_error*) {
@@ -142,17 +115,17 @@ int GetDefaultAttributes(sd_bus_message* m, void* userdata, sd_bus_error*) {
 
 sd_bus_vtable kText[] = {
     VtableStart(),
-    SD_BUS_PROPERTY("CharacterCount", "i", GetCharacterCount, 0, 0),
+    SD_BUS_PROPERTY("CharacterCount", "i", Property<GetCharacterCount>, 0, 0),
     SD_BUS_PROPERTY("CaretOffset", "i", GetCaretOffset, 0, 0),
-    SD_BUS_METHOD("GetText", "ii", "s", GetText, kOpen),
-    SD_BUS_METHOD("GetCharacterAtOffset", "i", "i", GetCharacterAtOffset, kOpen),
-    SD_BUS_METHOD("GetStringAtOffset", "iu", "sii", TextAround, kOpen),
-    SD_BUS_METHOD("GetTextAtOffset", "iu", "sii", TextAround, kOpen),
+    SD_BUS_METHOD("GetText", "ii", "s", Method<GetText>, kOpen),
+    SD_BUS_METHOD("GetCharacterAtOffset", "i", "i", Method<GetCharacterAtOffset>, kOpen),
+    SD_BUS_METHOD("GetStringAtOffset", "iu", "sii", Method<TextAround>, kOpen),
+    SD_BUS_METHOD("GetTextAtOffset", "iu", "sii", Method<TextAround>, kOpen),
     SD_BUS_METHOD("GetTextBeforeOffset", "iu", "sii", NoText, kOpen),
     SD_BUS_METHOD("GetTextAfterOffset", "iu", "sii", NoText, kOpen),
     SD_BUS_METHOD("GetNSelections", "", "i", GetNSelections, kOpen),
     SD_BUS_METHOD("SetCaretOffset", "i", "b", SetCaretOffset, kOpen),
-    SD_BUS_METHOD("GetAttributes", "i", "a{ss}ii", GetAttributesAt, kOpen),
+    SD_BUS_METHOD("GetAttributes", "i", "a{ss}ii", Method<GetAttributesAt>, kOpen),
     SD_BUS_METHOD("GetDefaultAttributes", "", "a{ss}", GetDefaultAttributes, kOpen),
     SD_BUS_VTABLE_END,
 };

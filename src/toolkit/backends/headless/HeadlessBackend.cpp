@@ -10,7 +10,7 @@ namespace tk {
 
 HeadlessBackend::HeadlessBackend(TSize screen, int scale) : screen_(screen), scale_(scale) {
   const FrameExtents frame{3, 22, 3, 3};
-  for (WindowKind kind : {WindowKind::Main, WindowKind::Dialog, WindowKind::MessageBox})
+  for (WindowKind kind : {WindowKind::Main, WindowKind::Dialog, WindowKind::ModalBox})
     frames_[kind] = frame;
 }
 
@@ -29,7 +29,7 @@ ScaleMap HeadlessBackend::ScaleOf(WindowHandle window) const {
   return w ? w->scale : scale_;
 }
 
-WindowHandle HeadlessBackend::CreateWindow(const WindowDesc& desc) {
+WindowHandle HeadlessBackend::NewWindow(const WindowDesc& desc) {
   const WindowHandle handle = nextHandle_++;
   Window& w = windows_[handle];
   w.desc = desc;
@@ -41,6 +41,7 @@ WindowHandle HeadlessBackend::CreateWindow(const WindowDesc& desc) {
 }
 
 void HeadlessBackend::DestroyWindow(WindowHandle window) {
+  Get(window);
   windows_.erase(window);
   if (active_ == window) active_ = 0;
   std::erase_if(events_, [window](const BackendEvent& e) { return e.window == window; });
@@ -174,6 +175,16 @@ void HeadlessBackend::MouseUp(WindowHandle window, int x, int y, TMouseButton bu
 
 void HeadlessBackend::MouseMove(WindowHandle window, int x, int y, TShiftState shift) {
   PostMouse(BackendEvent::Type::MouseMove, window, x, y, TMouseButton::mbLeft, shift);
+}
+
+void HeadlessBackend::MouseWheel(WindowHandle window, int x, int y, int notches, TShiftState shift) {
+  BackendEvent event = Event(BackendEvent::Type::MouseWheel, window);
+  const TPoint p = ScaleOf(window).Down(TPoint{x, y});
+  event.x = p.x;
+  event.y = p.y;
+  event.wheel = notches;
+  event.shift = shift;
+  Post(event);
 }
 
 void HeadlessBackend::Click(WindowHandle window, int x, int y) {

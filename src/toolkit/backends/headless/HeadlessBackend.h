@@ -42,7 +42,7 @@ class HeadlessBackend : public Backend {
 
   TSize ScreenSize() override { return scale_.Down(screen_); }
   Palette SystemColors() override { return colors_; }
-  WindowHandle CreateWindow(const WindowDesc& desc) override;
+  WindowHandle NewWindow(const WindowDesc& desc) override;
   void DestroyWindow(WindowHandle window) override;
   void ShowWindow(WindowHandle window) override;
   void HideWindow(WindowHandle window) override;
@@ -78,6 +78,8 @@ class HeadlessBackend : public Backend {
   void MouseUp(WindowHandle window, int x, int y, TMouseButton button = TMouseButton::mbLeft,
                TShiftState shift = 0);
   void MouseMove(WindowHandle window, int x, int y, TShiftState shift = 0);
+  // `notches` turns of the wheel, positive away from the user.
+  void MouseWheel(WindowHandle window, int x, int y, int notches, TShiftState shift = 0);
   void Click(WindowHandle window, int x, int y);
   void KeyDown(WindowHandle window, std::uint16_t key, TShiftState shift = 0);
   void KeyUp(WindowHandle window, std::uint16_t key, TShiftState shift = 0);

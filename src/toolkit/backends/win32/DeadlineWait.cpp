@@ -1,12 +1,10 @@
 #include "toolkit/backends/win32/DeadlineWait.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 // After windows.h, which it needs.
 #include <timeapi.h>
 
-#include "toolkit/backends/win32/WideText.h"
-#include "toolkit/core/Exception.h"
+#include "toolkit/backends/win32/SystemFailure.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -30,7 +28,7 @@ DeadlineWait::DeadlineWait() {
   timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
   highResolution_ = timer_ != nullptr;
   if (!timer_) timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-  if (!timer_) throw EBackendFailure("Cannot create a wait timer: " + SystemMessage(GetLastError()));
+  if (!timer_) throw SystemFailure("Cannot create a wait timer");
   // Before Windows 10 1803 a waitable timer fires on the system tick, 15.6 ms unless raised.
   if (!highResolution_) timeBeginPeriod(1);
 }
@@ -60,14 +58,14 @@ void DeadlineWait::Wait(std::optional<TimePoint> deadline) {
     LARGE_INTEGER due;
     due.QuadPart = -((remaining.count() + 99) / 100);
     if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE))
-      throw EBackendFailure("Cannot set the wait timer: " + SystemMessage(GetLastError()));
+      throw SystemFailure("Cannot set the wait timer");
     count = 1;
   }
   const DWORD result =
       MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   if (count) CancelWaitableTimer(timer_);
   if (result == WAIT_FAILED)
-    throw EBackendFailure("Cannot wait for messages: " + SystemMessage(GetLastError()));
+    throw SystemFailure("Cannot wait for messages");
 }
 
 }  // namespace tk::win32

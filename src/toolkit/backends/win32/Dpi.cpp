@@ -1,10 +1,8 @@
 #include "toolkit/backends/win32/Dpi.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "toolkit/backends/win32/WideText.h"
-#include "toolkit/core/Exception.h"
+#include "toolkit/backends/win32/SystemFailure.h"
 
 namespace tk::win32 {
 namespace {
@@ -46,7 +44,7 @@ FrameExtents FrameFor(const WindowStyle& style, unsigned dpi) {
   RECT r{0, 0, 0, 0};
   const BOOL done = forDpi ? forDpi(&r, style.style, FALSE, style.exStyle, dpi)
                            : AdjustWindowRectEx(&r, style.style, FALSE, style.exStyle);
-  if (!done) throw EBackendFailure("Cannot measure a window frame: " + SystemMessage(GetLastError()));
+  if (!done) throw SystemFailure("Cannot measure a window frame");
   return {static_cast<int>(-r.left), static_cast<int>(-r.top), static_cast<int>(r.right),
           static_cast<int>(r.bottom)};
 }

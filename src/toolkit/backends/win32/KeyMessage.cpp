@@ -1,6 +1,5 @@
 #include "toolkit/backends/win32/KeyMessage.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 namespace tk::win32 {

@@ -1,6 +1,5 @@
 #include "toolkit/backends/win32/WindowStyle.h"
 
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 namespace tk::win32 {
@@ -16,8 +15,9 @@ WindowStyle StyleFor(const WindowDesc& desc) {
     s.exStyle = WS_EX_APPWINDOW;
   } else {
     s.style |= WS_POPUP;
-    // A dialog frame, and no icon in the caption.
-    s.exStyle = WS_EX_DLGMODALFRAME;
+    // A dialog frame, and no icon in the caption. An owned window has no taskbar button; a box with no
+    // owner stands for the program there.
+    s.exStyle = WS_EX_DLGMODALFRAME | (desc.owner ? 0 : WS_EX_APPWINDOW);
   }
   return s;
 }

@@ -12,7 +12,7 @@ struct WindowStyle {
 };
 
 // A fixed-size window: a caption and a thin frame for the main window, a dialog frame for the others,
-// which are owned and so have no taskbar button. The boxes the description leaves out are left out of
+// which have no taskbar button while they are owned. The boxes the description leaves out are left out of
 // the caption, and the window menu greys their commands.
 WindowStyle StyleFor(const WindowDesc& desc);
 

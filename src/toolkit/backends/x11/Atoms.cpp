@@ -36,13 +36,15 @@ constexpr std::array<const char*, static_cast<std::size_t>(Atom::Count)> kNames 
 
 }  // namespace
 
-Atoms::Atoms(xcb_connection_t* connection) {
-  std::array<xcb_intern_atom_cookie_t, kNames.size()> cookies;
+Atoms::Atoms(xcb_connection_t* connection) : connection_(connection) {
   for (std::size_t i = 0; i < kNames.size(); ++i)
-    cookies[i] =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(kNames[i])), kNames[i]);
+    cookies_[i] =
+        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(kNames[i])), kNames[i]);
+}
+
+void Atoms::Collect() {
   for (std::size_t i = 0; i < kNames.size(); ++i) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookies_[i], nullptr);
     if (!reply) throw EBackendFailure(std::string("X server: cannot intern the atom ") + kNames[i]);
     atoms_[i] = reply->atom;
     std::free(reply);

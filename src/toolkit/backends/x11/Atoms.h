@@ -37,11 +37,15 @@ enum class Atom : std::size_t {
 
 class Atoms {
  public:
-  // Interns every atom in one round trip; throws EBackendFailure when the server does not answer.
+  // Asks for every atom at once, without waiting for the answers.
   explicit Atoms(xcb_connection_t* connection);
+  // Takes the answers; throws EBackendFailure when the server does not give one.
+  void Collect();
   xcb_atom_t operator[](Atom atom) const { return atoms_[static_cast<std::size_t>(atom)]; }
 
  private:
+  xcb_connection_t* connection_;
+  std::array<xcb_intern_atom_cookie_t, static_cast<std::size_t>(Atom::Count)> cookies_{};
   std::array<xcb_atom_t, static_cast<std::size_t>(Atom::Count)> atoms_{};
 };
 

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "toolkit/backends/x11/Keyboard.h"
+#include "toolkit/backends/x11/Reply.h"
 #include "toolkit/core/Exception.h"
 
 namespace tk::x11 {
@@ -49,10 +51,15 @@ Connection::Connection() {
     throw EBackendFailure("cannot open display " + DisplayName() + ": no such screen");
   }
   screen_ = it.data;
-  // Asked for before the atoms, so that both travel in one round trip.
+  // Every first question goes out before any answer is awaited: one round trip for all.
   xcb_prefetch_extension_data(connection_, &xcb_shm_id);
+  PrefetchKeyboardExtension(connection_);
+  constexpr std::uint32_t kLongestResources = 1u << 16;  // in 32-bit units: a quarter of a megabyte
+  resources_ = xcb_get_property(connection_, 0, screen_->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                                kLongestResources);
   try {
     atoms_ = std::make_unique<Atoms>(connection_);
+    atoms_->Collect();
   } catch (...) {
     xcb_disconnect(connection_);
     throw;
@@ -61,8 +68,19 @@ Connection::Connection() {
   hasShm_ = shm && shm->present;
 }
 
+std::optional<std::string> Connection::TakeResources() {
+  if (!resources_) return std::nullopt;
+  const auto reply = Own(xcb_get_property_reply(connection_, *resources_, nullptr));
+  resources_.reset();
+  if (!reply || reply->format != 8) return std::nullopt;
+  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
 Connection::~Connection() {
-  if (connection_) xcb_disconnect(connection_);
+  if (!connection_) return;
+  if (resources_) xcb_discard_reply(connection_, resources_->sequence);
+  xcb_disconnect(connection_);
 }
 
 void Connection::Check() const {

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "toolkit/backends/x11/Atoms.h"
@@ -25,6 +26,9 @@ class Connection {
   const Atoms& Atom() const { return *atoms_; }
   int Descriptor() const { return xcb_get_file_descriptor(connection_); }
   bool HasShm() const { return hasShm_; }
+  // The root window's RESOURCE_MANAGER as xrdb set it when the connection was made, asked for with the
+  // first questions; nothing when it is unset or was taken already.
+  std::optional<std::string> TakeResources();
 
   // Throws EBackendFailure once the connection is broken: the server went away or refused a request.
   void Check() const;
@@ -37,6 +41,7 @@ class Connection {
   xcb_screen_t* screen_ = nullptr;
   std::unique_ptr<Atoms> atoms_;
   bool hasShm_ = false;
+  std::optional<xcb_get_property_cookie_t> resources_;
 };
 
 }  // namespace tk::x11

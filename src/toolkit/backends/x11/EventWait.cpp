@@ -7,14 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace tk::x11 {
 namespace {
 
 // The signal handler's only way out: a byte into a pipe that the wait watches.
 int signalPipe[2] = {-1, -1};
-struct sigaction previousInt;
-struct sigaction previousTerm;
+// What the session sends to end a program: an interrupt, a termination, and the hang-up of a logoff or of
+// a closed terminal.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous[std::size(kQuitSignals)];
 
 void OnSignal(int) {
   const int saved = errno;
@@ -40,15 +43,15 @@ EventWait::EventWait(int connection) : connection_(connection) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+      sigaction(kQuitSignals[i], &action, &previous[i]);
   }
 }
 
 EventWait::~EventWait() {
   if (signalPipe[0] < 0) return;
-  sigaction(SIGINT, &previousInt, nullptr);
-  sigaction(SIGTERM, &previousTerm, nullptr);
+  for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+    sigaction(kQuitSignals[i], &previous[i], nullptr);
   close(signalPipe[0]);
   close(signalPipe[1]);
   signalPipe[0] = signalPipe[1] = -1;

@@ -11,7 +11,7 @@ namespace tk::x11 {
 // passed, whichever is first; nothing else wakes it.
 class EventWait {
  public:
-  // Catches SIGINT and SIGTERM for as long as it lives, so that they end the wait as a quit request.
+  // Catches SIGINT, SIGTERM and SIGHUP for as long as it lives, so that they end the wait as a quit request.
   explicit EventWait(int connection);
   ~EventWait();
   EventWait(const EventWait&) = delete;

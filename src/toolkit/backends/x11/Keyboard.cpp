@@ -6,6 +6,7 @@
 #undef explicit
 
 #include <array>
+#include <cstdlib>
 
 #include "toolkit/backends/x11/KeyMap.h"
 #include "toolkit/core/Exception.h"
@@ -14,7 +15,7 @@ namespace tk::x11 {
 namespace {
 
 // What xkbcommon needs to follow the keyboard: a new keyboard, a new map, a new state.
-void SelectKeyboardEvents(xcb_connection_t* connection, std::int32_t device) {
+void SelectKeyboardEvents(xcb_connection_t* connection, xcb_xkb_device_spec_t device) {
   constexpr std::uint16_t kEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
                                     XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
   constexpr std::uint16_t kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
@@ -29,8 +30,7 @@ void SelectKeyboardEvents(xcb_connection_t* connection, std::int32_t device) {
   details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
   details.affectState = kStateParts;
   details.stateDetails = kStateParts;
-  xcb_xkb_select_events_aux(connection, static_cast<xcb_xkb_device_spec_t>(device), kEvents, 0, 0, kMapParts,
-                            kMapParts, &details);
+  xcb_xkb_select_events_aux(connection, device, kEvents, 0, 0, kMapParts, kMapParts, &details);
 }
 
 // The events of the keyboard extension share one event code and say their kind in the second byte.
@@ -44,35 +44,47 @@ struct KeyboardEventHeader {
 
 }  // namespace
 
+void PrefetchKeyboardExtension(xcb_connection_t* connection) {
+  xcb_prefetch_extension_data(connection, &xcb_xkb_id);
+}
+
 Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {
-  std::uint8_t firstError = 0;
-  if (!xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                   XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase_,
-                                   &firstError))
-    throw EBackendFailure("X server: the keyboard extension (XKB) is missing");
-  device_ = xkb_x11_get_core_keyboard_device_id(connection_);
-  context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  if (device_ < 0 || !context_) {
-    if (context_) xkb_context_unref(context_);
-    throw EBackendFailure("X server: the keyboard cannot be read");
-  }
-  try {
-    LoadKeymap();
-  } catch (...) {
-    xkb_context_unref(context_);
-    throw;
-  }
-  SelectKeyboardEvents(connection_, device_);
+  const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection_, &xcb_xkb_id);
+  if (!xkb || !xkb->present) throw EBackendFailure("X server: the keyboard extension (XKB) is missing");
+  eventBase_ = xkb->first_event;
+  // Sent without waiting: the server takes them in order, and the answer is read at the compile.
+  useExtension_ =
+      xcb_xkb_use_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION)
+          .sequence;
+  SelectKeyboardEvents(connection_, XCB_XKB_ID_USE_CORE_KBD);
   // A held key repeats as presses alone, without the release before each that X sends otherwise.
   constexpr std::uint32_t kDetectableRepeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-  xcb_xkb_per_client_flags(connection_, static_cast<xcb_xkb_device_spec_t>(device_), kDetectableRepeat,
-                           kDetectableRepeat, 0, 0, 0);
+  xcb_discard_reply(connection_, xcb_xkb_per_client_flags(connection_, XCB_XKB_ID_USE_CORE_KBD,
+                                                          kDetectableRepeat, kDetectableRepeat, 0, 0, 0)
+                                     .sequence);
 }
 
 Keyboard::~Keyboard() {
+  if (useExtension_) xcb_discard_reply(connection_, useExtension_);
   xkb_state_unref(state_);
   xkb_keymap_unref(keymap_);
   xkb_context_unref(context_);
+}
+
+void Keyboard::Compile() {
+  if (keymap_) return;
+  if (!context_) {
+    xcb_xkb_use_extension_reply_t* use =
+        xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension_cookie_t{useExtension_}, nullptr);
+    const bool supported = use && use->supported;
+    std::free(use);
+    useExtension_ = 0;
+    if (!supported) throw EBackendFailure("X server: the keyboard extension (XKB) is missing");
+    device_ = xkb_x11_get_core_keyboard_device_id(connection_);
+    context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (device_ < 0 || !context_) throw EBackendFailure("X server: the keyboard cannot be read");
+  }
+  LoadKeymap();
 }
 
 void Keyboard::LoadKeymap() {
@@ -92,7 +104,8 @@ void Keyboard::LoadKeymap() {
 bool Keyboard::HandleEvent(const xcb_generic_event_t& event) {
   if ((event.response_type & 0x7F) != eventBase_) return false;
   const auto& header = reinterpret_cast<const KeyboardEventHeader&>(event);
-  if (header.deviceID != device_) return true;
+  // Before the compile there is nothing to follow: it reads the keyboard as it is then.
+  if (!keymap_ || header.deviceID != device_) return true;
   switch (header.xkbType) {
     case XCB_XKB_NEW_KEYBOARD_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_xkb_new_keyboard_notify_event_t&>(event);
@@ -115,7 +128,8 @@ bool Keyboard::HandleEvent(const xcb_generic_event_t& event) {
   return true;
 }
 
-std::optional<std::uint16_t> Keyboard::VirtualKey(xcb_keycode_t keycode) const {
+std::optional<std::uint16_t> Keyboard::VirtualKey(xcb_keycode_t keycode) {
+  Compile();
   return VirtualKeyOf(keymap_, state_, keycode);
 }
 

@@ -9,10 +9,17 @@
 
 namespace tk::x11 {
 
-// The server's keyboard through xkbcommon: the user's layouts, followed while the program runs.
+// The server's keyboard through xkbcommon: the user's layouts, followed while the program runs. The
+// keymap costs a millisecond and several round trips to compile, so it is compiled when the first key
+// needs it, or earlier when the program has nothing else to do (Compile); until then the keyboard's
+// changes need no following, since the compile reads the keyboard as it is then.
+// Asks for the keyboard extension's data, to travel with the connection's other first questions.
+void PrefetchKeyboardExtension(xcb_connection_t* connection);
+
 class Keyboard {
  public:
-  // Throws EBackendFailure when the server has no XKB.
+  // Needs the extension's data prefetched (PrefetchKeyboardExtension) with the connection. Throws
+  // EBackendFailure when the server has no XKB.
   explicit Keyboard(xcb_connection_t* connection);
   ~Keyboard();
   Keyboard(const Keyboard&) = delete;
@@ -20,12 +27,18 @@ class Keyboard {
 
   // True when `event` was the keyboard extension's own (a layout or state change), now taken in.
   bool HandleEvent(const xcb_generic_event_t& event);
-  std::optional<std::uint16_t> VirtualKey(xcb_keycode_t keycode) const;
+  // Compiles the keymap first if that has not been done.
+  std::optional<std::uint16_t> VirtualKey(xcb_keycode_t keycode);
+
+  bool Compiled() const { return keymap_ != nullptr; }
+  // Throws EBackendFailure when the server's keyboard cannot be read.
+  void Compile();
 
  private:
   void LoadKeymap();
 
   xcb_connection_t* connection_;
+  unsigned int useExtension_ = 0;  // the request's sequence number, answered by the time of the compile
   xkb_context* context_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;

@@ -29,6 +29,7 @@ Presenter::Presenter(const Connection& connection, xcb_window_t window, const Pi
 
 Presenter::~Presenter() {
   xcb_connection_t* c = connection_.Get();
+  if (shmId_ >= 0) ShmAccepted();  // never presented: a segment the server refused is not detached
   if (shmSegment_) {
     xcb_shm_detach(c, shmSegment_);
     shmdt(shmMemory_);
@@ -36,30 +37,37 @@ Presenter::~Presenter() {
   xcb_free_gc(c, gc_);
 }
 
-bool Presenter::AttachShm() {
+void Presenter::AttachShm() {
   const std::size_t bytes = static_cast<std::size_t>(format_.Stride(screenSize_.width)) * screenSize_.height;
-  if (bytes == 0) return false;
+  if (bytes == 0) return;
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return false;
+  if (id < 0) return;
   void* memory = shmat(id, nullptr, 0);
   if (memory == reinterpret_cast<void*>(-1)) {
     shmctl(id, IPC_RMID, nullptr);
-    return false;
+    return;
   }
   xcb_connection_t* c = connection_.Get();
-  const xcb_shm_seg_t segment = xcb_generate_id(c);
-  // A remote server cannot map the segment and refuses; the check is the one round trip it costs.
-  xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0));
+  shmSegment_ = xcb_generate_id(c);
+  shmMemory_ = static_cast<std::uint8_t*>(memory);
+  shmId_ = id;
+  // A remote server cannot map the segment and refuses; the answer is read before the first present.
+  shmAttach_ = xcb_shm_attach_checked(c, shmSegment_, id, 0);
+}
+
+bool Presenter::ShmAccepted() {
+  if (shmId_ < 0) return shmSegment_ != 0;
+  xcb_generic_error_t* error = xcb_request_check(connection_.Get(), shmAttach_);
   // Both sides hold it now; marked for removal, it goes once both have let go, even after a crash.
-  shmctl(id, IPC_RMID, nullptr);
+  shmctl(shmId_, IPC_RMID, nullptr);
+  shmId_ = -1;
   if (error) {
     std::free(error);
-    shmdt(memory);
-    return false;
+    shmdt(shmMemory_);
+    shmMemory_ = nullptr;
+    shmSegment_ = 0;
   }
-  shmSegment_ = segment;
-  shmMemory_ = static_cast<std::uint8_t*>(memory);
-  return true;
+  return shmSegment_ != 0;
 }
 
 void Presenter::Present(const Framebuffer& pixels, std::span<const TRect> dirty) {
@@ -70,7 +78,7 @@ void Presenter::Present(const Framebuffer& pixels, std::span<const TRect> dirty)
     if (!clipped.IsEmpty()) rects_.push_back(clipped);
   }
   if (rects_.empty()) return;
-  if (shmSegment_)
+  if (ShmAccepted())
     PresentShm(pixels, rects_);
   else
     PresentPlain(pixels, rects_);

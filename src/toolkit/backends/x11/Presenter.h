@@ -33,7 +33,10 @@ class Presenter {
   xcb_shm_seg_t ShmSegment() const { return shmSegment_; }
 
  private:
-  bool AttachShm();
+  void AttachShm();
+  // Whether the server took the segment, asked once something later has been answered, when it
+  // costs no wait.
+  bool ShmAccepted();
   void PresentShm(const Framebuffer& pixels, std::span<const TRect> rects);
   void PresentPlain(const Framebuffer& pixels, std::span<const TRect> rects);
   // The one place where client pixels become the server's: each rectangle of `pixels`, enlarged, into
@@ -49,6 +52,8 @@ class Presenter {
   xcb_gcontext_t gc_ = 0;
   std::uint32_t shmSegment_ = 0;  // 0: presenting by plain PutImage
   std::uint8_t* shmMemory_ = nullptr;
+  int shmId_ = -1;  // until the server has answered the attach
+  xcb_void_cookie_t shmAttach_{};
   bool shmBusy_ = false;
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint32_t> wideRow_;  // one row enlarged, before it is converted

@@ -87,7 +87,8 @@ void WindowHints::SetFixed(const WindowDesc& desc, xcb_window_t owner, xcb_windo
   const std::uint32_t type = desc.kind == WindowKind::Main ? atom[Atom::_NET_WM_WINDOW_TYPE_NORMAL]
                                                            : atom[Atom::_NET_WM_WINDOW_TYPE_DIALOG];
   SetCardinals(atom[Atom::_NET_WM_WINDOW_TYPE], XCB_ATOM_ATOM, &type, 1);
-  if (owner) SetCardinals(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &owner, 1);
+  owned_ = owner != 0;
+  if (owned_) SetCardinals(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &owner, 1);
 
   std::uint32_t motif[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove, kDecorBorder | kDecorTitle, 0,
                             0};
@@ -145,11 +146,12 @@ void WindowHints::SetTitle(const std::string& utf8) {
 void WindowHints::SetStates(WindowKind kind) {
   const Atoms& atom = connection_.Atom();
   std::vector<std::uint32_t> states;
-  if (kind != WindowKind::Main) {
+  // An owned window shows on the taskbar through its owner; a box with none has an entry of its own.
+  if (kind != WindowKind::Main && owned_) {
     states.push_back(atom[Atom::_NET_WM_STATE_SKIP_TASKBAR]);
     states.push_back(atom[Atom::_NET_WM_STATE_SKIP_PAGER]);
   }
-  if (kind == WindowKind::MessageBox) states.push_back(atom[Atom::_NET_WM_STATE_MODAL]);
+  if (kind == WindowKind::ModalBox) states.push_back(atom[Atom::_NET_WM_STATE_MODAL]);
   SetCardinals(atom[Atom::_NET_WM_STATE], XCB_ATOM_ATOM, states.data(), states.size());
 }
 

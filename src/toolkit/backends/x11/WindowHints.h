@@ -22,7 +22,7 @@ class WindowHints {
   // A fixed client size; a position the window manager should take as asked for, when known.
   void SetSize(int width, int height, std::optional<TPoint> position);
   void SetTitle(const std::string& utf8);
-  // The states of its kind; a window manager clears them when the window is withdrawn.
+  // The states of its kind and ownership; a window manager clears them when the window is withdrawn.
   void SetStates(WindowKind kind);
   void SetUserTime(xcb_timestamp_t time);
 
@@ -32,6 +32,7 @@ class WindowHints {
 
   const Connection& connection_;
   xcb_window_t window_;
+  bool owned_ = false;
 };
 
 }  // namespace tk::x11

@@ -1,0 +1,218 @@
+#include "toolkit/backends/x11/WindowManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "toolkit/backends/x11/Reply.h"
+
+namespace tk::x11 {
+namespace {
+
+// How long a window waits for the window manager to tell its frame before its first showing.
+constexpr auto kFrameExtentsWait = std::chrono::milliseconds(100);
+constexpr auto kServerTimeWait = std::chrono::milliseconds(500);
+
+// A window named by a property of type WINDOW, or 0.
+xcb_window_t WindowIn(const xcb_get_property_reply_t* reply) {
+  if (!reply || xcb_get_property_value_length(reply) != 4) return 0;
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+}
+
+}  // namespace
+
+WindowManager::WindowManager(const Connection& connection, Windows& windows, EventQueue& events, Pump pump)
+    : connection_(connection), windows_(windows), events_(events), pump_(std::move(pump)) {
+  xcb_connection_t* c = connection_.Get();
+  // Unmapped; its property changes tell the server's time.
+  leader_ = xcb_generate_id(c);
+  const std::uint32_t leaderEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, leader_, connection_.Root(), -1, -1, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &leaderEvents);
+  // The root's property changes tell when a window manager comes, goes or changes what it offers; its
+  // own changes, a new screen size.
+  const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, connection_.Root(), XCB_CW_EVENT_MASK, &rootEvents);
+  AskOffer();
+  connection_.Flush();
+}
+
+WindowManager::~WindowManager() {
+  if (offerAsked_) {
+    xcb_discard_reply(connection_.Get(), offerAsked_->first.sequence);
+    xcb_discard_reply(connection_.Get(), offerAsked_->second.sequence);
+  }
+  xcb_destroy_window(connection_.Get(), leader_);
+  connection_.Flush();
+}
+
+void WindowManager::Manage(xcb_window_t window, WindowState& state, const WindowDesc& desc,
+                           xcb_window_t owner, int scale) {
+  state.hints.SetFixed(desc, owner, leader_, scale);
+  state.hints.SetSize(state.size.width, state.size.height, std::nullopt);
+  state.hints.SetTitle(desc.title);
+  if (CurrentOffer().frameRequests) {
+    // Asked before the first showing, so that the window is centred on its frame the first time.
+    SendToRoot(window, Atom::_NET_REQUEST_FRAME_EXTENTS, {});
+    state.frameAsked = true;
+  }
+}
+
+void WindowManager::PrepareMap(WindowState& state) {
+  state.hints.SetStates(state.kind);
+  if (userTime_) state.hints.SetUserTime(userTime_);
+  state.hints.SetSize(state.size.width, state.size.height, state.lastOuter);
+}
+
+void WindowManager::Withdraw(xcb_window_t window) {
+  xcb_connection_t* c = connection_.Get();
+  xcb_unmap_window(c, window);
+  // The synthetic unmap that withdraws a window, whatever state the window manager keeps it in.
+  xcb_unmap_notify_event_t withdraw{};
+  withdraw.response_type = XCB_UNMAP_NOTIFY;
+  withdraw.event = connection_.Root();
+  withdraw.window = window;
+  xcb_send_event(c, 0, connection_.Root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&withdraw));
+}
+
+void WindowManager::Activate(xcb_window_t window) {
+  const Offer& offer = CurrentOffer();
+  // Window managers refuse to hand the focus over on a request without a real time: the last input's,
+  // else the last change of one of our windows', else one asked for.
+  const xcb_timestamp_t time = userTime_ ? userTime_ : serverTime_ ? serverTime_ : ServerTime();
+  if (offer.present && offer.activeWindow) {
+    constexpr std::uint32_t kSourceApplication = 1;
+    SendToRoot(window, Atom::_NET_ACTIVE_WINDOW, {kSourceApplication, time, focused_});
+  } else {
+    // Without a window manager nobody else gives the keyboard to the window.
+    xcb_connection_t* c = connection_.Get();
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, time);
+  }
+  connection_.Flush();
+}
+
+void WindowManager::LearnFrame(xcb_window_t window) {
+  WindowState& state = windows_.at(window);
+  if (state.frameKnown) return;
+  if (!state.frameAsked || state.mapped) return ReadFrame(window, state);
+  // The window manager answers the request with a property change, taken in on the way, and the frame
+  // is read then.
+  pump_(kFrameExtentsWait, [&] { return !windows_.contains(window) || windows_.at(window).frameKnown; });
+}
+
+void WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {
+  const Atoms& atom = connection_.Atom();
+  if (event.window == connection_.Root()) {
+    if (event.atom == atom[Atom::_NET_SUPPORTING_WM_CHECK] || event.atom == atom[Atom::_NET_SUPPORTED])
+      AskOffer();
+    return;
+  }
+  const auto it = windows_.find(event.window);
+  if (it == windows_.end() && event.window != leader_) return;
+  serverTime_ = event.time;
+  if (it != windows_.end() && event.atom == atom[Atom::_NET_FRAME_EXTENTS])
+    ReadFrame(event.window, it->second);
+}
+
+void WindowManager::HandleDestroy(xcb_window_t window) {
+  if (window != checkWindow_) return;
+  checkWindow_ = 0;
+  AskOffer();
+}
+
+void WindowManager::AskOffer() {
+  xcb_connection_t* c = connection_.Get();
+  const Atoms& atom = connection_.Atom();
+  if (offerAsked_) {
+    xcb_discard_reply(c, offerAsked_->first.sequence);
+    xcb_discard_reply(c, offerAsked_->second.sequence);
+  }
+  offerAsked_.emplace(
+      xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1),
+      xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTED], XCB_ATOM_ATOM, 0, 4096));
+}
+
+// The window manager proves that it runs by a check window that names itself. Once seen, that window
+// is watched for its end rather than asked again.
+const WindowManager::Offer& WindowManager::CurrentOffer() {
+  if (!offerAsked_) return offer_;
+  xcb_connection_t* c = connection_.Get();
+  const Atoms& atom = connection_.Atom();
+  const auto check = Own(xcb_get_property_reply(c, offerAsked_->first, nullptr));
+  const auto supported = Own(xcb_get_property_reply(c, offerAsked_->second, nullptr));
+  offerAsked_.reset();
+  offer_ = {};
+  const xcb_window_t child = WindowIn(check.get());
+  if (child != checkWindow_) {
+    checkWindow_ = 0;
+    if (!child) return offer_;
+    xcb_generic_error_t* error = nullptr;
+    const auto echo = Own(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1),
+        &error));
+    std::free(error);  // a check window that has gone is no fault
+    if (WindowIn(echo.get()) != child) return offer_;
+    checkWindow_ = child;
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, child, XCB_CW_EVENT_MASK, &events);
+  }
+  if (!checkWindow_) return offer_;
+  offer_.present = true;
+  if (!supported) return offer_;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+  const int count = xcb_get_property_value_length(supported.get()) / 4;
+  for (int i = 0; i < count; ++i) {
+    if (atoms[i] == atom[Atom::_NET_ACTIVE_WINDOW]) offer_.activeWindow = true;
+    if (atoms[i] == atom[Atom::_NET_REQUEST_FRAME_EXTENTS]) offer_.frameRequests = true;
+  }
+  return offer_;
+}
+
+void WindowManager::ReadFrame(xcb_window_t window, WindowState& state) {
+  xcb_connection_t* c = connection_.Get();
+  const auto reply = Own(xcb_get_property_reply(
+      c,
+      xcb_get_property(c, 0, window, connection_.Atom()[Atom::_NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4),
+      nullptr));
+  if (!reply) {
+    connection_.Check();
+    return;
+  }
+  if (xcb_get_property_value_length(reply.get()) != 16) return;
+  const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  const FrameExtents frame{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                           static_cast<int>(v[3])};
+  const bool changed = !state.frameKnown || frame != state.frame;
+  state.frame = frame;
+  state.frameKnown = true;
+  if (changed) events_.Push(BackendEvent::Type::FrameChanged, window);
+}
+
+// The server's current time, where no change of our own windows told it yet: a property change on
+// the leader comes back stamped with it.
+xcb_timestamp_t WindowManager::ServerTime() {
+  serverTime_ = 0;
+  xcb_change_property(connection_.Get(), XCB_PROP_MODE_APPEND, leader_,
+                      connection_.Atom()[Atom::MORVELLO_TIMESTAMP], XCB_ATOM_INTEGER, 32, 0, nullptr);
+  pump_(kServerTimeWait, [&] { return serverTime_ != 0; });
+  return serverTime_;
+}
+
+// A client message to the window manager about `window`.
+void WindowManager::SendToRoot(xcb_window_t window, Atom type, std::initializer_list<std::uint32_t> data) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = connection_.Atom()[type];
+  std::copy(data.begin(), data.end(), message.data.data32);
+  xcb_send_event(connection_.Get(), 0, connection_.Root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+}
+
+}  // namespace tk::x11

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "toolkit/backends/Backend.h"
+#include "toolkit/backends/x11/Atoms.h"
+#include "toolkit/backends/x11/Connection.h"
+#include "toolkit/backends/x11/EventQueue.h"
+#include "toolkit/backends/x11/WindowState.h"
+
+namespace tk::x11 {
+
+// The backend's side of the negotiation with the window manager: what a window says of itself
+// (hints and states), its frame, its withdrawal and its activation. Works without a window manager
+// too, doing itself what one would do.
+class WindowManager {
+ public:
+  // Handles the server's events until `done` holds or `wait` has passed; what they mean stays queued.
+  using Pump = std::function<void(std::chrono::milliseconds wait, const std::function<bool()>& done)>;
+
+  WindowManager(const Connection& connection, Windows& windows, EventQueue& events, Pump pump);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+  // The unmapped window that groups ours.
+  xcb_window_t Leader() const { return leader_; }
+
+  // A new window's hints, size and title; asks for its frame, so that the first centring knows it.
+  void Manage(xcb_window_t window, WindowState& state, const WindowDesc& desc, xcb_window_t owner, int scale);
+  // Before every map: a window manager drops a window's states when it is withdrawn.
+  void PrepareMap(WindowState& state);
+  // Unmaps the window so that the window manager forgets it, whatever state it kept it in.
+  void Withdraw(xcb_window_t window);
+  // Gives the window the input focus: asks the window manager, or takes it where there is none.
+  void Activate(xcb_window_t window);
+
+  // The window's frame, read now and, before its first showing, waited for a little while the window
+  // manager answers the request for it.
+  void LearnFrame(xcb_window_t window);
+  // Takes in a change of a window's frame extents, of what the window manager offers, and the server's
+  // time that every change of our own windows carries.
+  void HandleProperty(const xcb_property_notify_event_t& event);
+  // The window manager's check window going means that it has ended.
+  void HandleDestroy(xcb_window_t window);
+
+  // The time of the last input event: what activation requests carry.
+  void NoteUserTime(xcb_timestamp_t time) {
+    if (time) userTime_ = time;
+  }
+  // Which of our windows has the input focus; 0 for none.
+  void NoteFocus(xcb_window_t window) { focused_ = window; }
+  xcb_window_t Focused() const { return focused_; }
+
+ private:
+  // What the running window manager offers; followed, since one may start, end or change later.
+  struct Offer {
+    bool present = false;
+    bool activeWindow = false;
+    bool frameRequests = false;
+  };
+
+  // Asks the root window what the window manager offers; the answer is taken when it is needed.
+  void AskOffer();
+  const Offer& CurrentOffer();
+  void ReadFrame(xcb_window_t window, WindowState& state);
+  xcb_timestamp_t ServerTime();
+  void SendToRoot(xcb_window_t window, Atom type, std::initializer_list<std::uint32_t> data);
+
+  const Connection& connection_;
+  Windows& windows_;
+  EventQueue& events_;
+  Pump pump_;
+  xcb_window_t leader_ = 0;
+  std::optional<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>>
+      offerAsked_;                // check, supported
+  xcb_window_t checkWindow_ = 0;  // the running window manager's, known to name itself
+  xcb_window_t focused_ = 0;
+  xcb_timestamp_t userTime_ = 0;
+  xcb_timestamp_t serverTime_ = 0;  // of the last property change on one of our windows
+  Offer offer_;
+};
+
+}  // namespace tk::x11
