@@ -1,8 +1,12 @@
 # The bridge that shows the accessibility model to the platform's screen readers:
-# `toolkit_platform_accessibility`, AT-SPI2 on Linux or nothing. The D-Bus client (libsystemd's
+# `toolkit_platform_accessibility`, AT-SPI2 on Linux, ARIA in a browser page, or nothing. The D-Bus client (libsystemd's
 # sd-bus) is loaded at run time, only when an accessibility bus exists, so the build needs its
 # headers and the program links nothing more.
-if(MORVELLO_ACCESSIBILITY AND NOT EMSCRIPTEN)
+if(EMSCRIPTEN)
+  add_library(toolkit_platform_accessibility STATIC src/toolkit/accessibility/aria/AriaMirror.cpp)
+  morvello_link_whole(toolkit_platform_accessibility PUBLIC toolkit)
+  morvello_link_whole(toolkit_platform_accessibility PUBLIC toolkit_web)
+elseif(MORVELLO_ACCESSIBILITY)
   pkg_check_modules(LIBSYSTEMD REQUIRED libsystemd)
   file(GLOB ATSPI_SOURCES CONFIGURE_DEPENDS src/toolkit/accessibility/atspi/*.cpp)
   add_library(toolkit_platform_accessibility STATIC ${ATSPI_SOURCES})

@@ -7,10 +7,10 @@ TEST_PACKAGES=(xvfb xauth openbox icewm fluxbox x11-xkb-utils xkb-data xdotool x
   dbus-daemon at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0)
 # The Windows build: mingw-w64 and GoogleTest's sources to cross-build, Wine (its 32-bit loader needs
 # the i386 architecture, which deps.sh adds) to run it, icoutils to read its resources back.
+WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386 wine64 icoutils)
+# The browser page: Debian's Emscripten to build it, Chromium to test it headless.
+WEB_PACKAGES=(emscripten chromium)
 # Releases (scripts/release): the Debian package's tools, the Windows cross compiler and NSIS for its
 # installer, zip; scripts/test checks them with lintian, AppStream's and the desktop entry's validators.
 RELEASE_PACKAGES=(dpkg-dev binutils g++-mingw-w64-i686-posix nsis zip gzip xz-utils)
 RELEASE_TEST_PACKAGES=(lintian appstream desktop-file-utils)
-WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386 wine64 icoutils)
-# The browser page: Debian's Emscripten to build it, Chromium to test it headless.
-WEB_PACKAGES=(emscripten chromium)

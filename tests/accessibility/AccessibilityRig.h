@@ -35,6 +35,16 @@ inline std::vector<std::string> Tree(const Accessible& object) {
   return lines;
 }
 
+// The events of one type, each as "<role> '<name>'", in the order reported.
+inline std::vector<std::string> Named(const std::vector<AccessibleEvent>& events,
+                                      AccessibleEvent::Type type) {
+  std::vector<std::string> named;
+  for (const AccessibleEvent& e : events)
+    if (e.type == type)
+      named.push_back(std::string(RoleName(e.object.GetRole())) + " '" + e.object.Name() + "'");
+  return named;
+}
+
 // The program on a headless screen with a tracker that records every change it reports.
 class AccessibilityRig : public ProgramRig {
  public:

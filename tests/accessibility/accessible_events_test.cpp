@@ -8,15 +8,6 @@ namespace {
 
 using Type = AccessibleEvent::Type;
 
-// The events of one type, each as "<role> '<name>'", in the order reported.
-std::vector<std::string> Named(const std::vector<AccessibleEvent>& events, Type type) {
-  std::vector<std::string> named;
-  for (const AccessibleEvent& e : events)
-    if (e.type == type)
-      named.push_back(std::string(RoleName(e.object.GetRole())) + " '" + e.object.Name() + "'");
-  return named;
-}
-
 bool HasStateChange(const std::vector<AccessibleEvent>& events, const Accessible& object, State state,
                     bool value) {
   return std::any_of(events.begin(), events.end(), [&](const AccessibleEvent& e) {
@@ -73,9 +64,13 @@ TEST_F(AccessibilityRig, AnotherTextureRenamesTheImageAndChangesWhatItShows) {
   const auto events = Changes();
   auto names = Named(events, Type::NameChanged);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"combo box 'Carved Stone'", "image 'STONE'"}));
-  EXPECT_EQ(Named(events, Type::VisibleDataChanged), (std::vector<std::string>{"image 'STONE'"}));
-  EXPECT_EQ(Named(events, Type::SelectionChanged), (std::vector<std::string>{"list ''"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"combo box 'Carved Stone'", "image 'Carved Stone'"}));
+  EXPECT_EQ(Named(events, Type::VisibleDataChanged), (std::vector<std::string>{"image 'Carved Stone'"}));
+  EXPECT_EQ(Named(events, Type::SelectionChanged), (std::vector<std::string>{"combo box 'Carved Stone'"}))
+      << "a closed list is no place on the screen: the choice is the combo box's";
+  for (const Accessible& item : Of(Form1->WhichBitmap).Children().at(0).Children())
+    EXPECT_FALSE(HasStateChange(events, item, State::Showing, true))
+        << "no item shows while the list is closed";
   const Accessible items = Of(Form1->WhichBitmap).Children().at(0);
   EXPECT_TRUE(HasStateChange(events, items.Children().at(1), State::Selected, true));
   EXPECT_TRUE(HasStateChange(events, items.Children().at(0), State::Selected, false));
@@ -85,7 +80,7 @@ TEST_F(AccessibilityRig, TheSamePictureAgainStillTellsThatThePictureChanged) {
   Form1->Bitmap->Picture().Assign(Form1->BmBubbles->Picture());
   const auto events = Changes();
   EXPECT_TRUE(Named(events, Type::NameChanged).empty());
-  EXPECT_EQ(Named(events, Type::VisibleDataChanged), (std::vector<std::string>{"image 'BUBBLES'"}));
+  EXPECT_EQ(Named(events, Type::VisibleDataChanged), (std::vector<std::string>{"image 'Bubbles'"}));
 }
 
 TEST_F(AccessibilityRig, TheQuestionIsAddedUnderTheApplicationAndRemovedWhenAnswered) {

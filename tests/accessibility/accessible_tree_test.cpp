@@ -10,25 +10,25 @@ TEST_F(AccessibilityRig, BothFormsReadAsTheirControlsInCreationOrder) {
       "application 'Morvello'",
       "  frame 'Morvello' enabled sensitive showing visible active",
       "    panel '' enabled sensitive showing visible",
-      "      image 'BUBBLES' enabled sensitive showing visible",
+      "      image 'Bubbles' enabled sensitive showing visible",
       "    push button 'Stretch more' enabled sensitive focusable showing visible",
       "    push button 'Stretch less' enabled sensitive focusable showing visible",
       "    push button 'Close Morvello' enabled sensitive focusable showing visible",
       "    combo box 'Bubbles' enabled sensitive focusable focused showing visible expandable collapsed",
       "      list '' enabled sensitive",
-      "        list item 'Bubbles' enabled sensitive showing visible selectable selected",
+      "        list item 'Bubbles' enabled sensitive selectable selected",
       "        list item 'Carved Stone' enabled sensitive selectable",
       "        list item 'Circles' enabled sensitive selectable",
-      "    image 'BUBBLES' enabled sensitive",
-      "    image 'STONE' enabled sensitive",
-      "    image 'CIRCLES' enabled sensitive",
+      "    image 'Bubbles' enabled sensitive",
+      "    image 'Carved Stone' enabled sensitive",
+      "    image 'Circles' enabled sensitive",
       "    label 'Select bitmap to stretch:' enabled sensitive showing visible",
       "    push button 'Max. stretch' enabled sensitive focusable showing visible",
       "    push button 'Min. stretch' enabled sensitive focusable showing visible",
       "    push button 'About Morvello' enabled sensitive focusable showing visible",
       "  dialog 'About Morvello' enabled sensitive",
       "    panel '' enabled visible",
-      "      image 'MAINICON' enabled visible",
+      "      image 'Program icon' enabled visible",
       "      label 'Morvello' enabled visible",
       "      label 'Version 1.0 Final' enabled visible",
       "      label 'Written by the Morvello developers as a small study of stretch.' enabled visible",
@@ -142,7 +142,7 @@ TEST_F(AccessibilityRig, SelectingAnItemShowsThatTexture) {
     EXPECT_FALSE(list.Select(bad)) << bad;
   ASSERT_TRUE(list.Select(2));
   EXPECT_EQ(list.SelectedItem(), 2);
-  EXPECT_EQ(Of(Form1->Bitmap).Name(), "CIRCLES");
+  EXPECT_EQ(Of(Form1->Bitmap).Name(), "Circles");
   ASSERT_NE(Shown(), nullptr);
   EXPECT_EQ(*Shown(), *Texture(Form1->BmCircles));
 }

@@ -76,6 +76,21 @@ TEST_F(AboutBoxRoundTrip, ClickingTheDisabledMainWindowDoesNotMakeItActive) {
   EXPECT_EQ(Screen().ActiveWindow(), AboutBox->Handle()) << "the About box takes the activation back";
 }
 
+TEST_F(AboutBoxRoundTrip, BackFromAnotherProgramByTheDisabledMainWindowTheBoxIsActiveAgain) {
+  Key('A', ssAlt);
+  Screen().ActivateOtherProgram();
+  Application->ProcessMessages();
+  EXPECT_FALSE(AboutBox->Active());
+  EXPECT_EQ(Application->ActiveForm(), nullptr);
+  Screen().UserActivate(Form1->Handle());
+  Application->ProcessMessages();
+  EXPECT_TRUE(AboutBox->Active());
+  EXPECT_EQ(Screen().ActiveWindow(), AboutBox->Handle());
+  Key(vk::Return);
+  EXPECT_FALSE(AboutBox->Visible()) << "its OK button answers Enter again";
+  EXPECT_TRUE(Form1->Active());
+}
+
 TEST_F(AboutBoxRoundTrip, AnAnimationGoesOnBehindTheBox) {
   Key('X', ssAlt);
   Run(50ms);

@@ -349,6 +349,81 @@ class Lifecycle(PageTest):
         self.assertShows("About Morvello", "about.png")
 
 
+class Accessibility(PageTest):
+    """The page as the browser's screen readers read it: its accessibility tree."""
+
+    def tree(self):
+        """The tree's objects that are not ignored: role, name and properties."""
+        self.browser.page("Accessibility.enable")
+        nodes = []
+        for node in self.browser.page("Accessibility.getFullAXTree")["nodes"]:
+            if node.get("ignored"):
+                continue
+            properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+            nodes.append((node["role"].get("value"), node.get("name", {}).get("value", ""), properties))
+        return nodes
+
+    def wait_tree(self, check, timeout=10):
+        deadline = time.monotonic() + timeout
+        while True:
+            nodes = self.tree()
+            if check(nodes) or time.monotonic() > deadline:
+                return nodes
+            time.sleep(0.05)
+
+    def focused(self, nodes):
+        return [(role, name) for role, name, properties in nodes if properties.get("focused") and role != "RootWebArea"]
+
+    def test_the_main_window_reads_with_its_roles_names_and_shortcuts(self):
+        nodes = self.wait_tree(lambda nodes: any(role == "application" for role, _, _ in nodes))
+        roles = [(role, name) for role, name, _ in nodes]
+        self.assertIn(("application", "Morvello"), roles)
+        for button in ("Stretch more", "Stretch less", "Max. stretch", "Min. stretch", "About Morvello",
+                       "Close Morvello"):
+            self.assertIn(("button", button), roles)
+        self.assertIn(("combobox", "Bubbles"), roles)
+        self.assertIn(("image", "BUBBLES"), roles, "the image is named after its picture")
+        self.assertIn(("StaticText", "Select bitmap to stretch:"), roles)
+        shortcuts = {name: properties.get("keyshortcuts") for role, name, properties in nodes if role == "button"}
+        self.assertEqual(shortcuts["Max. stretch"], "Alt+X")
+        self.assertNotIn(("Canvas", ""), roles, "the canvas itself is hidden from screen readers")
+
+    def test_the_focus_follows_the_programs_and_moves_with_tab(self):
+        with open(os.path.join(SCREENS, "focus.json")) as f:
+            focus = json.load(f)
+        nodes = self.wait_tree(lambda nodes: self.focused(nodes))
+        self.assertEqual([name for _, name in self.focused(nodes)], [focus["first"]])
+        self.page.keys("Tab")
+        nodes = self.wait_tree(lambda nodes: [name for _, name in self.focused(nodes)] == [focus["afterTab"]])
+        self.assertEqual([name for _, name in self.focused(nodes)], [focus["afterTab"]])
+        self.assertTrue(self.browser.evaluate("document.activeElement.closest('#accessible') !== null"),
+                        "the page's focus is on the mirror's element")
+
+    def test_the_about_box_over_a_main_window_that_takes_no_input(self):
+        self.page.keys("a", ALT)
+        nodes = self.wait_tree(lambda nodes: ("dialog", "About Morvello") in [(r, n) for r, n, _ in nodes])
+        self.assertIn(("dialog", "About Morvello"), [(r, n) for r, n, _ in nodes])
+        disabled = {name: bool(properties.get("disabled")) for role, name, properties in nodes if role == "button"}
+        self.assertTrue(disabled["Max. stretch"], "the main window's buttons take no input")
+        self.assertFalse(disabled["OK"])
+        self.assertEqual(self.focused(nodes), [("button", "OK")])
+
+    def test_the_limit_question_is_a_modal_dialog(self):
+        self.page.keys("x", ALT)
+        self.assertShows("Morvello", "largest.png")
+        self.page.keys("m", ALT)
+        nodes = self.wait_tree(lambda nodes: any(role == "alertdialog" for role, _, _ in nodes))
+        dialogs = [(name, properties.get("modal")) for role, name, properties in nodes if role == "alertdialog"]
+        self.assertEqual(dialogs, [("Stretch Error", True)])
+        self.assertEqual(self.focused(nodes), [("button", "Yes")])
+        self.page.keys("n", ALT)
+
+    def test_a_screen_readers_press_clicks_the_button(self):
+        self.wait_tree(lambda nodes: ("button", "About Morvello") in [(r, n) for r, n, _ in nodes])
+        self.browser.evaluate("document.querySelector('#accessible [aria-label=\"About Morvello\"]').click()")
+        self.assertShows("About Morvello", "about.png")
+
+
 def damaged_page(path):
     """The page with one byte of the main window's description changed, so that the class it names does
     not exist."""
@@ -363,7 +438,7 @@ def damaged_page(path):
     return page[:start] + base64.b64encode(bytes(wasm)).decode() + page[end:]
 
 
-GROUPS = {"Screens": [Screens, ScreensAtTwo], "Input": [Input], "Lifecycle": [Lifecycle]}
+GROUPS = {"Screens": [Screens, ScreensAtTwo], "Input": [Input], "Lifecycle": [Lifecycle], "Accessibility": [Accessibility]}
 
 
 def main():

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "support/Headless.h"
 #include "support/HeadlessProgram.h"
+#include "toolkit/accessibility/Accessible.h"
 #include "toolkit/graphics/PngWriter.h"
 
 namespace {
@@ -68,6 +70,26 @@ void WriteControls() {
   out << "}\n";
 }
 
+// The name a screen reader reads of the focused object.
+std::string FocusedName(const tk::a11y::Accessible& object) {
+  if (object.States().Has(tk::a11y::State::Focused)) return object.Name();
+  for (const tk::a11y::Accessible& child : object.Children())
+    if (std::string name = FocusedName(child); !name.empty()) return name;
+  return "";
+}
+
+// What has the keyboard focus at the first showing and after one Tab.
+void WriteFocus() {
+  HeadlessProgram program;
+  Form1->Show();
+  tk::Application->ProcessMessages();
+  const auto root = tk::a11y::Accessible::Root(*tk::Application);
+  std::ofstream out(folder / "focus.json");
+  out << "{\"first\": \"" << FocusedName(root) << "\", ";
+  Key(program.Screen(), *Form1, tk::vk::Tab);
+  out << "\"afterTab\": \"" << FocusedName(root) << "\"}\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +101,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   try {
     WriteControls();
+    WriteFocus();
     Screen([](HeadlessBackend& screen) { Write("home.png", *Form1, screen); });
     Screen([](HeadlessBackend& screen) {
       Key(screen, *Form1, tk::vk::Down);

@@ -28,7 +28,9 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
   bool serverStarted = false;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::unique_ptr<XSession> session(new XSession);
-    const std::string display = ":" + std::to_string(RandomDisplayNumber());
+    // Appended rather than `":" + number`, which GCC 12 at -O3 warns about falsely (-Wrestrict).
+    std::string display = ":";
+    display += std::to_string(RandomDisplayNumber());
     try {
       session->server_ = std::make_unique<Process>(
           std::vector<std::string>{"Xvfb", display, "-displayfd", "1", "-screen", "0",

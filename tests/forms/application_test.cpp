@@ -281,6 +281,15 @@ const DamagedCase kDamagedCases[] = {
      "TDAMAGED(2): OnClose: handler FormCreate does not fit this event"},
     {"unknown resource", "object Damaged: TDamaged\n  Icon = NOSUCHICON\nend\n",
      "TDAMAGED(2): Icon: unknown resource NOSUCHICON"},
+    {"reference to a component not read yet",
+     "object Damaged: TDamaged\n  object L: TLabel\n    FocusControl = Later\n  end\n  object Later: "
+     "TCounted\n  "
+     "end\nend\n",
+     "TDAMAGED(3): FocusControl: unknown component Later"},
+    {"reference to a component of the wrong kind",
+     "object Damaged: TDamaged\n  object T: TTimer\n  end\n  object L: TLabel\n    FocusControl = T\n  "
+     "end\nend\n",
+     "TDAMAGED(5): FocusControl: T cannot be referred to here"},
     {"field of another class", "object Damaged: TDamaged\n  object Ticker: TCounted\n  end\nend\n",
      "TDAMAGED(2): the field Ticker cannot hold a TCounted"},
     {"control inside a timer",
@@ -307,6 +316,21 @@ const DamagedCase kDamagedCases[] = {
     {"malformed number", "object Damaged: TDamaged\n  ClientWidth = 12px\nend\n",
      "TDAMAGED(2): malformed number"},
     {"not an object", "Caption = 'x'\n", "TDAMAGED(1): expected object, found Caption"},
+    {"a width no window system takes",
+     "object Damaged: TDamaged\n  object A: TCounted\n    Left = 8\n    Width = 2147483647\n  end\nend\n",
+     "TDAMAGED(4): Width: width 2147483647 is out of range (0 to 32767)"},
+    {"a negative client size", "object Damaged: TDamaged\n  ClientWidth = -3\n  ClientHeight = -5\nend\n",
+     "TDAMAGED(2): ClientWidth: width -3 is out of range (0 to 32767)"},
+    {"objects nested too deep",
+     "object Damaged: TDamaged\n"
+     "object A0: TCounted object A1: TCounted object A2: TCounted object A3: TCounted object A4: TCounted\n"
+     "object A5: TCounted object A6: TCounted object A7: TCounted object A8: TCounted object A9: TCounted\n"
+     "object B0: TCounted object B1: TCounted object B2: TCounted object B3: TCounted object B4: TCounted\n"
+     "object B5: TCounted object B6: TCounted object B7: TCounted object B8: TCounted object B9: TCounted\n"
+     "object C0: TCounted object C1: TCounted object C2: TCounted object C3: TCounted object C4: TCounted\n"
+     "object C5: TCounted object C6: TCounted object C7: TCounted object C8: TCounted object C9: TCounted\n"
+     "object D0: TCounted object D1: TCounted object D2: TCounted\n",
+     "TDAMAGED(8): nested more than 32 levels deep"},
 };
 
 // Reports how many windows were left when the application let the backend go.
@@ -475,4 +499,50 @@ TEST(IdleHook, RunsEachTimeTheLoopIsAboutToWaitAndNeverWhileWorkIsDue) {
   headless.Backend().After(5ms, [] {});
   Application->HandleMessage();
   EXPECT_EQ(idles, 1);
+}
+
+namespace {
+
+// A main form whose painting runs out of memory.
+class TStarving : public TForm {
+ public:
+  using TForm::TForm;
+  void Paint(TCanvas&) override { throw std::bad_alloc(); }
+};
+TStarving* Starving = nullptr;
+
+}  // namespace
+
+TEST(FatalErrors, RunningOutOfMemoryEndsTheProgramWithOneLineAndNoBox) {
+  std::unique_ptr<BoxRecorder> boxes;
+  ::testing::internal::CaptureStderr();
+  const int exitCode = RunApplication(
+      std::make_unique<HeadlessBackend>(),
+      [&] {
+        boxes = std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
+        Application->CreateForm(Starving);
+        Starving->SetClientWidth(40);
+        Starving->SetClientHeight(40);
+        Application->Run();
+      },
+      "/usr/bin/morvello");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "morvello: out of memory\n");
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(boxes->boxes.empty()) << "a box would need memory too";
+}
+
+TEST(FatalErrors, StderrNamesTheProgramItWasStartedAs) {
+  std::unique_ptr<BoxRecorder> boxes;
+  ::testing::internal::CaptureStderr();
+  const int exitCode = RunApplication(
+      std::make_unique<HeadlessBackend>(),
+      [&] {
+        boxes = std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
+        throw Exception("early");
+      },
+      "/usr/bin/morvello");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "morvello: early\n");
+  EXPECT_EQ(exitCode, 1);
+  ASSERT_EQ(boxes->boxes.size(), 1u);
+  EXPECT_EQ(boxes->boxes[0].text, "early.") << "the box has no use for the program's name";
 }

@@ -281,6 +281,23 @@ TEST_F(FormInputTest, ActivationGivesTheFocusBackToTheControlThatHadIt) {
   EXPECT_TRUE(form_->Two->Focused());
 }
 
+TEST_F(FormInputTest, AnotherProgramTakingTheFocusDeactivatesTheFormUntilTheUserComesBack) {
+  Press(vk::Tab);
+  ASSERT_EQ(FocusedName(), "Two");
+
+  Screen().ActivateOtherProgram();
+  app_.App().ProcessMessages();
+  EXPECT_EQ(app_.App().ActiveForm(), nullptr);
+  EXPECT_FALSE(form_->Active());
+  EXPECT_FALSE(form_->Two->Focused()) << "no focus is drawn while another program has the keyboard";
+  EXPECT_EQ(FocusedName(), "Two") << "the control that gets the focus back is kept";
+
+  Screen().UserActivate(Window());
+  app_.App().ProcessMessages();
+  EXPECT_EQ(app_.App().ActiveForm(), form_);
+  EXPECT_TRUE(form_->Two->Focused());
+}
+
 TEST_F(FormInputTest, CloseHidesAnotherFormUnlessItsHandlersSayNo) {
   TForm* other = nullptr;
   app_.App().CreateForm(other);

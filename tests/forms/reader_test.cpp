@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/Headless.h"
 #include "support/TestControls.h"
 #include "toolkit/forms/Timer.h"
 #include "toolkit/streaming/ClassRegistry.h"
+#include "toolkit/streaming/FormReader.h"
 
 namespace {
 
@@ -154,6 +156,75 @@ TEST(FormReader, CaptionChangesReachTheWindowTitle) {
   app.App().CreateForm(form);
   form->SetCaption("Renamed");
   EXPECT_EQ(app.Backend().Get(form->Handle()).desc.title, "Renamed");
+}
+
+// Reads `text` into a bare form of class TReadForm; the error's message, or "" when it read.
+std::string ReadError(TForm& form, std::string_view text) {
+  try {
+    ReadFormDescription(form, *FindComponentClass("TForm"), TReadForm::Binding(), "SHAPE", text);
+  } catch (const EReadError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::string Repeated(std::string_view piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += piece;
+  return text;
+}
+
+// `depth` objects, each inside the one before, the innermost holding `innermost`.
+std::string NestedObjects(int depth, const std::string& innermost = {}) {
+  std::string text = "object ReadForm: TReadForm\n";
+  for (int i = 0; i < depth; ++i)
+    text.append("object P").append(std::to_string(i)).append(": TItems\n");
+  text += innermost;
+  return text + Repeated("end\n", depth + 1);
+}
+
+TEST(FormReader, NestingBeyondThirtyTwoLevelsIsAnErrorWithItsLineNotAStackOverflow) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::string error;
+  } kCases[] = {
+      {"32 objects deep", NestedObjects(32), ""},
+      {"31 objects and a list", NestedObjects(31, "Items.Strings = ('a')\n"), ""},
+      {"33 objects deep", NestedObjects(33), "SHAPE(34): nested more than 32 levels deep"},
+      {"20,000 objects deep", NestedObjects(20'000), "SHAPE(34): nested more than 32 levels deep"},
+      {"32 objects and a list", NestedObjects(32, "Items.Strings = ('a')\n"),
+       "SHAPE(34): nested more than 32 levels deep"},
+      {"33 lists", "object ReadForm: TReadForm\n  Caption = " + Repeated("(", 33),
+       "SHAPE(2): nested more than 32 levels deep"},
+      {"13,000 lists", "object ReadForm: TReadForm\n  Caption = " + Repeated("(", 13'000),
+       "SHAPE(2): nested more than 32 levels deep"},
+      {"32 lists, then the error of the value",
+       "object ReadForm: TReadForm\n  Caption = " + Repeated("(", 32) + Repeated(")", 32) + "\nend\n",
+       "SHAPE(2): Caption: expected a string, found a list"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TForm form(nullptr);
+    EXPECT_EQ(ReadError(form, c.text), c.error);
+  }
+}
+
+TEST(FormReader, TwentyThousandSiblingsAreAllReadInOrder) {
+  constexpr int kCount = 20'000;
+  std::string text = "object ReadForm: TReadForm\n";
+  for (int i = 0; i < kCount; ++i)
+    text.append("object C").append(std::to_string(i)).append(": TItems\nend\n");
+  text += "object C7: TItems\nend\nend\n";
+  TForm form(nullptr);
+  EXPECT_EQ(ReadError(form, text), "SHAPE(40002): a component named C7 already exists");
+  ASSERT_EQ(form.Controls().size(), static_cast<std::size_t>(kCount));
+  for (int i : {0, 1, kCount / 2, kCount - 1}) {
+    const auto* control = static_cast<const TWinControl*>(form.Controls()[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(control->Name(), std::string("C").append(std::to_string(i)));
+    EXPECT_EQ(control->TabOrder(), i);
+  }
 }
 
 }  // namespace

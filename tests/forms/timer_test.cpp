@@ -194,4 +194,30 @@ TEST_F(TimerTest, TheIdleLoopSleepsUntilTheNextDeadline) {
   EXPECT_EQ(waits, (std::vector<long>{50, 100, 150, 200}));
 }
 
+TEST(TimerService, AnIntervalThatIsNotPositiveIsRefusedAndTakesNoSlot) {
+  TimerService service;
+  for (const std::chrono::nanoseconds interval : {0ns, -1ns, -1'000'000ns}) {
+    SCOPED_TRACE(interval.count());
+    EXPECT_THROW(service.Start(nullptr, interval, TimePoint{5ms}), Exception);
+    EXPECT_EQ(service.InUse(), 0);
+    service.Post(TimePoint{1s});
+    EXPECT_EQ(service.NextDeadline(), std::nullopt);
+  }
+}
+
+TEST_F(TimerTest, AnIntervalOfZeroOrLessStopsTheTimerWithoutAnError) {
+  std::vector<long> ticks;
+  TTimer& timer = LoggingTimer(ticks);
+  timer.SetEnabled(true);
+  for (int interval : {0, -5}) {
+    timer.SetInterval(interval);
+    RunFor(app_.Backend(), 30ms);
+  }
+  EXPECT_TRUE(ticks.empty());
+  EXPECT_EQ(app_.App().Timers().InUse(), 0);
+  timer.SetInterval(10);
+  RunFor(app_.Backend(), 10ms);
+  EXPECT_EQ(ticks, (std::vector<long>{70}));
+}
+
 }  // namespace

@@ -141,9 +141,11 @@ TEST(AboutBoxRoundTrips, LeaveNoMemoryBehind) {
 
 TEST(AllocationCounter, SeesWhatIsKeptAndWhatIsFreed) {
   const long before = liveBlocks;
-  auto* kept = new int(7);
+  // The functions called by name: an optimiser may drop the pair of a new and a delete expression whose
+  // block nothing reads, and Clang does.
+  void* kept = ::operator new(sizeof(int));
   EXPECT_EQ(liveBlocks, before + 1);
-  delete kept;
+  ::operator delete(kept);
   EXPECT_EQ(liveBlocks, before);
 }
 

@@ -9,8 +9,10 @@
 #include "toolkit/controls/Label.h"
 #include "toolkit/controls/Panel.h"
 #include "toolkit/core/AccessKey.h"
+#include "toolkit/core/Resources.h"
 #include "toolkit/forms/Application.h"
 #include "toolkit/forms/Form.h"
+#include "toolkit/graphics/FontFace.h"
 
 namespace tk::a11y {
 
@@ -96,10 +98,85 @@ std::string Accessible::Name() const {
     case Kind::Control:
       break;
   }
-  if (auto* image = dynamic_cast<TImage*>(control_)) return std::string(image->Picture().Name());
-  // A combo box without a label of its own reads as the item it shows.
+  if (auto* image = dynamic_cast<TImage*>(control_)) {
+    const std::string description = Description();
+    return description.empty() ? std::string(image->Picture().Name()) : description;
+  }
+  // A combo box reads as the item it shows; its label is told by the relation.
   if (TComboBox* combo = Combo()) return combo->Text();
+  if (auto* label = dynamic_cast<TLabel*>(control_); label && !label->ShowAccelChar())
+    return label->Caption();
   return ParseAccessKeys(control_->Caption()).shown;
+}
+
+std::string Accessible::Description() const {
+  auto* image = kind_ == Kind::Control ? dynamic_cast<TImage*>(control_) : nullptr;
+  if (!image) return {};
+  return std::string(DescribeResource(image->Picture().Name()));
+}
+
+std::vector<std::pair<Relation, Accessible>> Accessible::Relations() const {
+  std::vector<std::pair<Relation, Accessible>> relations;
+  TForm* form = kind_ == Kind::Control ? Form() : nullptr;
+  if (!form) return relations;
+  if (auto* label = dynamic_cast<TLabel*>(control_)) {
+    if (TWinControl* target = label->FocusControl(); target && ContainsControl(*form, target))
+      relations.emplace_back(Relation::LabelFor, Of(*target));
+    return relations;
+  }
+  std::vector<TControl*> pending(form->Controls().begin(), form->Controls().end());
+  while (!pending.empty()) {
+    TControl* control = pending.back();
+    pending.pop_back();
+    if (auto* label = dynamic_cast<TLabel*>(control); label && label->FocusControl() == control_)
+      relations.emplace_back(Relation::LabelledBy, Of(*label));
+    if (auto* win = dynamic_cast<TWinControl*>(control))
+      pending.insert(pending.end(), win->Controls().begin(), win->Controls().end());
+  }
+  return relations;
+}
+
+std::vector<TextLine> Accessible::TextLines() const {
+  std::vector<TextLine> lines;
+  auto* label = kind_ == Kind::Control ? dynamic_cast<TLabel*>(control_) : nullptr;
+  if (!label || !Form()) return lines;
+  const std::string text = Name();
+  // Character indices of the text's bytes, as screen readers count offsets.
+  std::vector<int> charAt(text.size() + 1, 0);
+  for (std::size_t i = 0, n = 0; i <= text.size(); ++i) {
+    if (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+      charAt[i] = static_cast<int>(n) - 1;
+      continue;
+    }
+    charAt[i] = static_cast<int>(n++);
+  }
+  const FontFace& face = label->Font().Face();
+  const int height = label->Font().LineHeight();
+  const bool accel = label->ShowAccelChar() && !label->WordWrap();
+  std::size_t cursor = 0;
+  int y = 0;
+  for (const std::string& drawn : label->Lines()) {
+    const std::string shown = accel ? ParseAccessKeys(drawn).shown : drawn;
+    const std::size_t at = shown.empty() ? std::string::npos : text.find(shown, cursor);
+    const std::size_t begin = at == std::string::npos ? cursor : at;
+    const std::size_t end = at == std::string::npos ? cursor : at + shown.size();
+    TextLine line;
+    line.start = charAt[begin];
+    line.end = charAt[end];
+    int x = 0;
+    for (std::size_t i = begin; i < end;) {
+      std::size_t next = i;
+      const int advance = face.Glyph(NextCodePoint(text, next)).advance;
+      line.characters.push_back(ClientToScreen(TRect::FromSize(x, y, advance, height)));
+      x += advance;
+      i = next;
+    }
+    line.extents = ClientToScreen(TRect::FromSize(0, y, x, height));
+    lines.push_back(std::move(line));
+    cursor = end;
+    y += height;
+  }
+  return lines;
 }
 
 StateSet Accessible::States() const {
@@ -117,11 +194,6 @@ StateSet Accessible::States() const {
     if (kind_ == Kind::Item) {
       states.Set(State::Selectable);
       states.Set(State::Selected, index_ == combo->ItemIndex());
-      if (index_ == combo->ItemIndex() && combo->Showing() && formShowing) {
-        // The selected item shows in the field while the list is up.
-        states.Set(State::Visible);
-        states.Set(State::Showing);
-      }
     }
     return states;
   }
@@ -161,6 +233,16 @@ TRect Accessible::Extents() const {
   return {extents.left * factor, extents.top * factor, extents.right * factor, extents.bottom * factor};
 }
 
+TRect Accessible::ClientToScreen(TRect rect) const {
+  TForm* form = Form();
+  if (!form) return {};
+  const TPoint origin = ClientOrigin(*form);
+  const TPoint at = control_->FormOrigin();
+  const TRect placed = rect.Offset(origin.x + at.x, origin.y + at.y);
+  const int factor = form->HandleAllocated() ? Application->WindowSystem().WindowScale(form->Handle()) : 1;
+  return {placed.left * factor, placed.top * factor, placed.right * factor, placed.bottom * factor};
+}
+
 TRect Accessible::ExtentsAt96Dpi(TForm& form) const {
   const TPoint origin = ClientOrigin(form);
   if (control_ == &form) {
@@ -175,7 +257,7 @@ TRect Accessible::ExtentsAt96Dpi(TForm& form) const {
   if (kind_ == Kind::Control) return field;
   const TComboBox* combo = Combo();
   const TDropDownList* list = combo->DroppedDown() ? OpenList(form) : nullptr;
-  if (!list) return kind_ == Kind::Item && index_ == combo->ItemIndex() ? field : TRect{};
+  if (!list) return {};
   const TRect rect = list->ListRect().Offset(origin.x, origin.y);
   if (kind_ == Kind::List) return rect;
   const int h = combo->ItemHeight();

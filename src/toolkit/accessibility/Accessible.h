@@ -24,6 +24,14 @@ struct Shortcut {
   std::string Text() const { return modifier + "+" + key; }
 };
 
+// One line of a label's text as drawn, in characters of Name() and on the screen.
+struct TextLine {
+  int start = 0;  // the first character
+  int end = 0;    // past the last drawn one; the spaces where the line broke belong to no line
+  TRect extents;
+  std::vector<TRect> characters;  // the box of each character from `start` to `end`
+};
+
 // One object as a screen reader sees it, read from the live controls whenever asked: the application,
 // a form or control, a combo box's list, or one item of that list. A plain value; it holds no state of
 // its own, so it can be kept, compared and looked up later (IsLive says whether it still exists).
@@ -40,10 +48,15 @@ class Accessible {
 
   Role GetRole() const;
   std::string Name() const;
+  // Words for what an image shows; empty for other objects.
+  std::string Description() const;
   StateSet States() const;
   // In screen coordinates; empty where the object has no place on screen.
   TRect Extents() const;
   std::optional<a11y::Shortcut> KeyShortcut() const;
+
+  // The objects this one stands in a relation to: a label and the control it names.
+  std::vector<std::pair<Relation, Accessible>> Relations() const;
 
   std::optional<Accessible> Parent() const;
   std::vector<Accessible> Children() const;
@@ -60,8 +73,9 @@ class Accessible {
   int SelectedItem() const;
   bool Select(int item) const;
 
-  // The text that a label shows.
+  // The text that a label shows, which is its Name(), line by line as it is drawn.
   bool HasText() const { return GetRole() == Role::Label; }
+  std::vector<TextLine> TextLines() const;
 
   friend bool operator==(const Accessible&, const Accessible&) = default;
   friend auto operator<=>(const Accessible&, const Accessible&) = default;
@@ -72,6 +86,8 @@ class Accessible {
   TComboBox* Combo() const;
   TForm* Form() const;
   TRect ExtentsAt96Dpi(TForm& form) const;
+  // A rectangle of the control's client area, on the screen.
+  TRect ClientToScreen(TRect rect) const;
   bool FormTakesInput() const;
 
   Kind kind_;

@@ -63,7 +63,11 @@ void AccessibleTracker::Compare(const Accessible& object, const Seen& before, co
                                 std::vector<AccessibleEvent>& events) const {
   if (before.name != now.name) events.push_back({Type::NameChanged, object, before.parent});
   if (before.picture != now.picture) events.push_back({Type::VisibleDataChanged, object, before.parent});
-  if (before.selected != now.selected) events.push_back({Type::SelectionChanged, object, before.parent});
+  if (before.selected != now.selected) {
+    // A closed list is not on the screen: the choice is the combo box's, which shows it.
+    const bool closed = object.GetKind() == Accessible::Kind::List && !now.states.Has(State::Showing);
+    events.push_back({Type::SelectionChanged, closed ? *object.Parent() : object, before.parent});
+  }
   if (before.states == now.states) return;
   const bool window = before.parent == root_;
   const bool hidden = window && before.states.Has(State::Showing) && !now.states.Has(State::Showing);

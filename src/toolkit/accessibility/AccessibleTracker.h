@@ -22,7 +22,7 @@ struct AccessibleEvent {
     WindowActivated,     // a form became the active window
     WindowDeactivated,   // a form stopped being the active window
     VisibleDataChanged,  // an image shows another picture
-    SelectionChanged,    // the list's selected item changed
+    SelectionChanged,    // the list's selected item changed; the combo box's own while its list is closed
   };
   Type type;
   Accessible object;

@@ -38,6 +38,12 @@ enum class State : std::uint8_t {
   Count,
 };
 
+// How one object stands to another.
+enum class Relation : std::uint8_t {
+  LabelFor,    // this label names the other object
+  LabelledBy,  // the other object is this one's label
+};
+
 class StateSet {
  public:
   constexpr StateSet() = default;

@@ -1,7 +1,6 @@
 #include "toolkit/backends/ScaleChoice.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <type_traits>
@@ -39,6 +38,19 @@ std::optional<Number> ParseNumber(std::string_view text) {
   }
 }
 
+// Comparisons and casts only, so that the program needs no maths library for them.
+bool IsFinite(double value) {
+  return value - value == 0;  // NaN and the infinities give NaN
+}
+
+bool IsWhole(double value) {
+  if (!IsFinite(value)) return false;
+  // Past 2^53 every double is a whole number, and past 2^63 none fits the cast below.
+  constexpr double kAllWhole = 9007199254740992.0;
+  if (value >= kAllWhole || value <= -kAllWhole) return true;
+  return static_cast<double>(static_cast<long long>(value)) == value;
+}
+
 std::optional<std::string> Environment(const char* name) {
   const char* value = std::getenv(name);
   if (!value) return std::nullopt;
@@ -48,10 +60,11 @@ std::optional<std::string> Environment(const char* name) {
 }  // namespace
 
 int ScaleFromRatio(double ratio) {
-  if (!std::isfinite(ratio) || ratio <= 0) return kMinScale;
+  if (!IsFinite(ratio) || ratio <= 0) return kMinScale;
   if (ratio >= kMaxScale) return kMaxScale;
   // The nearest whole number with halves going down.
-  const int nearest = static_cast<int>(std::ceil(ratio - 0.5));
+  const int below = static_cast<int>(ratio);
+  const int nearest = ratio - below > 0.5 ? below + 1 : below;
   return nearest < kMinScale ? kMinScale : nearest;
 }
 
@@ -60,8 +73,9 @@ int ScaleFromDpi(double dpi) {
 }
 
 std::optional<int> ScaleOverride(std::string_view text) {
-  const auto value = ParseNumber<long long>(text);
-  if (!value) return std::nullopt;
+  // Read as a double, so that a whole number of any size or notation (1e23, 2.0) counts.
+  const auto value = ParseNumber<double>(text);
+  if (!value || !IsWhole(*value)) return std::nullopt;
   if (*value < kMinScale) return kMinScale;
   if (*value > kMaxScale) return kMaxScale;
   return static_cast<int>(*value);
@@ -73,7 +87,7 @@ std::optional<std::string> ScaleOverrideFromEnvironment() {
 
 std::optional<double> PositiveNumber(std::string_view text) {
   const auto value = ParseNumber<double>(text);
-  if (!value || !std::isfinite(*value) || *value <= 0) return std::nullopt;
+  if (!value || !IsFinite(*value) || *value <= 0) return std::nullopt;
   return value;
 }
 

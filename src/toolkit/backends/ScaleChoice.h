@@ -17,7 +17,8 @@ int ScaleFromRatio(double ratio);
 // The same for a resolution in dots per inch, 96 being factor 1.
 int ScaleFromDpi(double dpi);
 
-// The override in MORVELLO_SCALE: a whole number, kept within 1..4; nothing for text that is not one.
+// The override in MORVELLO_SCALE: a whole number in any notation (3, 3.0, 1e23), kept within 1..4;
+// nothing for text that is not one.
 std::optional<int> ScaleOverride(std::string_view text);
 
 // MORVELLO_SCALE as set, or nothing.

@@ -1,13 +1,25 @@
 #include "toolkit/controls/Control.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "toolkit/controls/ControlHost.h"
 #include "toolkit/core/AccessKey.h"
+#include "toolkit/core/Exception.h"
 #include "toolkit/graphics/Font.h"
 #include "toolkit/streaming/ClassRegistry.h"
 
 namespace tk {
+namespace {
+
+void CheckRange(const char* what, int value, int lowest) {
+  if (value < lowest || value > kMaxCoordinate)
+    throw Exception(std::string(what) + " " + std::to_string(value) + " is out of range (" +
+                    std::to_string(lowest) + " to " + std::to_string(kMaxCoordinate) + ")");
+}
+
+}  // namespace
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
@@ -16,6 +28,10 @@ TControl::~TControl() {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  CheckRange("left", left, -kMaxCoordinate);
+  CheckRange("top", top, -kMaxCoordinate);
+  CheckRange("width", width, 0);
+  CheckRange("height", height, 0);
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   if (parent_ && visible_) parent_->InvalidateRect(BoundsRect());
   left_ = left;
@@ -182,10 +198,10 @@ bool TWinControl::KeyUp(std::uint16_t, TShiftState) {
 }
 
 void TWinControl::InsertControl(TControl* control) {
+  // A counter, not a count of the children: a parent of many children fills in linear time.
   if (auto* win = dynamic_cast<TWinControl*>(control); win && win->TabOrder() < 0)
-    win->SetTabOrder(static_cast<int>(std::count_if(controls_.begin(), controls_.end(), [](TControl* c) {
-      return dynamic_cast<TWinControl*>(c) != nullptr;
-    })));
+    win->SetTabOrder(nextTabOrder_);
+  if (dynamic_cast<TWinControl*>(control)) ++nextTabOrder_;
   controls_.push_back(control);
   if (control->Visible()) InvalidateRect(control->BoundsRect());
 }
@@ -193,7 +209,9 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
   if (control->Visible()) InvalidateRect(control->BoundsRect());
   if (ControlHost* host = Host()) host->ControlLeaving(*control);
-  controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+  // Searched from the end: children are destroyed the last created first.
+  auto it = std::find(controls_.rbegin(), controls_.rend(), control);
+  if (it != controls_.rend()) controls_.erase(std::next(it).base());
 }
 
 namespace {

@@ -27,7 +27,8 @@ inline constexpr TKeyWants kwCancel = 16;  // Escape that the focused control do
 
 // A rectangle on its parent that paints itself and may take the mouse. Bounds are in the parent's
 // client coordinates. A bounds write of the current value does nothing; a change invalidates the old
-// and the new rectangle on the parent and draws nothing.
+// and the new rectangle on the parent and draws nothing. A position beyond kMaxCoordinate either way,
+// or a negative or larger extent, raises Exception and changes nothing.
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner);
@@ -163,6 +164,7 @@ class TWinControl : public TControl {
   void RemoveControl(TControl* control);
 
   std::vector<TControl*> controls_;
+  int nextTabOrder_ = 0;  // the default tab order of the next windowed child
   int tabOrder_ = -1;
   bool tabStop_ = false;
 };

@@ -32,6 +32,15 @@ void TLabel::SetShowAccelChar(bool value) {
   Invalidate();
 }
 
+TWinControl* TLabel::FocusControl() const {
+  if (focusControl_.empty() || !Owner()) return nullptr;
+  return dynamic_cast<TWinControl*>(Owner()->FindComponent(focusControl_));
+}
+
+void TLabel::SetFocusControl(TWinControl* control) {
+  focusControl_ = control ? control->Name() : std::string();
+}
+
 void TLabel::CaptionChanged() {
   AdjustSize();
   Invalidate();
@@ -77,7 +86,8 @@ namespace {
 const auto kLabelClass = ClassRegistration<TLabel>("TLabel", "TControl")
                              .Bool("AutoSize", &TLabel::SetAutoSize)
                              .Bool("WordWrap", &TLabel::SetWordWrap)
-                             .Bool("ShowAccelChar", &TLabel::SetShowAccelChar);
+                             .Bool("ShowAccelChar", &TLabel::SetShowAccelChar)
+                             .Reference("FocusControl", &TLabel::SetFocusControl);
 
 }  // namespace
 

@@ -21,6 +21,12 @@ class TLabel : public TGraphicControl {
   bool ShowAccelChar() const { return showAccelChar_; }
   void SetShowAccelChar(bool value);
 
+  // The control this label names, for those who read the window (a screen reader reads the label as
+  // the control's); nullptr when there is none, or it is gone. Kept by name among the label's owner's
+  // components, so that a control destroyed first leaves nothing dangling.
+  TWinControl* FocusControl() const;
+  void SetFocusControl(TWinControl* control);
+
   // The caption as drawn, broken into lines when it wraps.
   std::vector<std::string> Lines() const;
   // Applies AutoSize now; a label not yet on a form has no font to measure with and waits.
@@ -36,6 +42,7 @@ class TLabel : public TGraphicControl {
   bool autoSize_ = true;
   bool wordWrap_ = false;
   bool showAccelChar_ = true;
+  std::string focusControl_;
 };
 
 }  // namespace tk

@@ -1,6 +1,7 @@
 #include "toolkit/core/Component.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tk {
 
@@ -29,8 +30,9 @@ void TComponent::DestroyComponents() {
 }
 
 void TComponent::RemoveComponent(TComponent* component) {
-  auto it = std::find(components_.begin(), components_.end(), component);
-  if (it != components_.end()) components_.erase(it);
+  // From the end: the component freed is most often the one made last.
+  auto it = std::find(components_.rbegin(), components_.rend(), component);
+  if (it != components_.rend()) components_.erase(std::next(it).base());
 }
 
 }  // namespace tk

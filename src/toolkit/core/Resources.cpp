@@ -15,7 +15,21 @@ std::map<std::string, ResourceBytes, std::less<>>& Table() {
   return table;
 }
 
+std::map<std::string, std::string, std::less<>>& Descriptions() {
+  static std::map<std::string, std::string, std::less<>> descriptions;
+  return descriptions;
+}
+
 }  // namespace
+
+ResourceDescription::ResourceDescription(std::string_view name, std::string_view text) {
+  Descriptions().insert_or_assign(std::string(name), std::string(text));
+}
+
+std::string_view DescribeResource(std::string_view name) {
+  auto it = Descriptions().find(name);
+  return it == Descriptions().end() ? std::string_view() : std::string_view(it->second);
+}
 
 ResourceRegistration::ResourceRegistration(std::string_view name, ResourceBytes bytes) {
   Table().insert_or_assign(std::string(name), bytes);

@@ -27,8 +27,14 @@ void Activation::WindowActivated(TForm& form) {
     return;
   }
   // A disabled window does not become active: the window that has the activation takes it back, as a
-  // box shown over this one would.
-  if (active_ && active_ != &form && active_->Visible()) backend_.ActivateWindow(active_->Handle());
+  // box shown over this one would (the click took it from that window a moment ago).
+  if (active_ && active_ != &form && active_->Visible()) Become(*active_, true);
+}
+
+void Activation::WindowDeactivated(TForm& form) {
+  if (active_ != &form || away_) return;
+  away_ = true;
+  form.ActivationChanged(false);
 }
 
 void Activation::Restore(TForm* previous) {
@@ -37,8 +43,9 @@ void Activation::Restore(TForm* previous) {
 
 void Activation::Become(TForm& form, bool askWindowSystem) {
   if (!form.Visible()) return;
-  TForm* previous = active_;
+  TForm* previous = Active();
   active_ = &form;
+  away_ = false;
   if (askWindowSystem) backend_.ActivateWindow(form.Handle());
   if (previous == &form) return;
   if (previous) previous->ActivationChanged(false);

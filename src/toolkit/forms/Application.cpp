@@ -18,6 +18,7 @@ TApplication::TApplication(std::unique_ptr<tk::Backend> backend, std::string tit
     : TComponent(nullptr),
       backend_(std::move(backend)),
       title_(std::move(title)),
+      programName_(title_),
       messageFormFactory_(CreateMessageForm) {
   Application = this;
   backend_->SetNestedLoopWork([this] { return RunDueWork(); });
@@ -33,17 +34,22 @@ void TApplication::Initialize() {
   if (InitProc) InitProc();
 }
 
+template <class Work>
+void TApplication::Guarded(const TForm* form, const Work& work) {
+  try {
+    work();
+  } catch (const EBackendFailure&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    HandleExceptionOf(form, e);
+  }
+}
+
 void TApplication::FormCreated(TForm& form) {
   if (!mainForm_) mainForm_ = &form;
-  if (form.OnCreate) {
-    try {
-      form.OnCreate(&form);
-    } catch (const EBackendFailure&) {
-      throw;
-    } catch (const std::exception& e) {
-      HandleException(e);
-    }
-  }
+  if (form.OnCreate) Guarded(nullptr, [&] { form.OnCreate(&form); });
   form.Handle();
 }
 
@@ -132,13 +138,7 @@ bool TApplication::PaintForms() {
     TForm* form = forms_[i];
     if (!form->NeedsPaint()) continue;
     painted = true;
-    try {
-      form->PaintDirty();
-    } catch (const EBackendFailure&) {
-      throw;
-    } catch (const std::exception& e) {
-      HandleExceptionOf(form, e);
-    }
+    Guarded(form, [form] { form->PaintDirty(); });
   }
   return painted;
 }
@@ -150,75 +150,62 @@ void TApplication::Dispatch(const BackendEvent& event) {
     return;
   }
   if (event.type == Type::SourceReady) {
-    try {
-      event.source->Dispatch();
-    } catch (const EBackendFailure&) {
-      throw;
-    } catch (const std::exception& e) {
-      HandleException(e);
-    }
+    Guarded(nullptr, [&] { event.source->Dispatch(); });
     return;
   }
   TForm* form = FindForm(event.window);
   if (!form) return;
-  try {
-    switch (event.type) {
-      case Type::MouseDown:
-        form->DispatchMouseDown(event.button, event.shift, event.x, event.y);
-        break;
-      case Type::MouseUp:
-        form->DispatchMouseUp(event.button, event.shift, event.x, event.y);
-        break;
-      case Type::MouseMove:
-        form->DispatchMouseMove(event.shift, event.x, event.y);
-        break;
-      case Type::MouseWheel:
-        form->DispatchMouseWheel(event.wheel, event.shift, event.x, event.y);
-        break;
-      case Type::KeyDown:
-        form->DispatchKeyDown(event.key, event.shift);
-        break;
-      case Type::KeyUp:
-        form->DispatchKeyUp(event.key, event.shift);
-        break;
-      case Type::CloseRequest:
-        // The taskbar's Close reaches the main form even while a box has disabled it.
-        if (form->Enabled() || form == mainForm_) form->CloseRequested();
-        break;
-      case Type::Expose:
-        form->InvalidateClientRect(event.area);
-        break;
-      case Type::Activated:
-        form->WindowActivated();
-        break;
-      case Type::Deactivated:
-        form->WindowDeactivated();
-        break;
-      case Type::Moved:
-        form->WindowMoved();
-        break;
-      case Type::FrameChanged:
-        form->FrameChanged();
-        break;
-      case Type::Quit:
-      case Type::SourceReady:
-        break;
-    }
-  } catch (const EBackendFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    HandleExceptionOf(form, e);
+  Guarded(form, [&] { DispatchToForm(form, event); });
+}
+
+void TApplication::DispatchToForm(TForm* form, const BackendEvent& event) {
+  using Type = BackendEvent::Type;
+  switch (event.type) {
+    case Type::MouseDown:
+      form->DispatchMouseDown(event.button, event.shift, event.x, event.y);
+      break;
+    case Type::MouseUp:
+      form->DispatchMouseUp(event.button, event.shift, event.x, event.y);
+      break;
+    case Type::MouseMove:
+      form->DispatchMouseMove(event.shift, event.x, event.y);
+      break;
+    case Type::MouseWheel:
+      form->DispatchMouseWheel(event.wheel, event.shift, event.x, event.y);
+      break;
+    case Type::KeyDown:
+      form->DispatchKeyDown(event.key, event.shift);
+      break;
+    case Type::KeyUp:
+      form->DispatchKeyUp(event.key, event.shift);
+      break;
+    case Type::CloseRequest:
+      // The taskbar's Close reaches the main form even while a box has disabled it.
+      if (form->Enabled() || form == mainForm_) form->CloseRequested();
+      break;
+    case Type::Expose:
+      form->InvalidateClientRect(event.area);
+      break;
+    case Type::Activated:
+      form->WindowActivated();
+      break;
+    case Type::Deactivated:
+      form->WindowDeactivated();
+      break;
+    case Type::Moved:
+      form->WindowMoved();
+      break;
+    case Type::FrameChanged:
+      form->FrameChanged();
+      break;
+    case Type::Quit:
+    case Type::SourceReady:
+      break;
   }
 }
 
 void TApplication::DispatchTick(TTimer& timer) {
-  try {
-    timer.Tick();
-  } catch (const EBackendFailure&) {
-    throw;
-  } catch (const std::exception& e) {
-    HandleException(e);
-  }
+  Guarded(nullptr, [&] { timer.Tick(); });
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
@@ -227,7 +214,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 }
 
 TModalResult TApplication::RunModal(TForm& box) {
-  TForm* previous = activation_.Active();
+  TForm* previous = activation_.Current();
   std::vector<TForm*> disabled;
   for (TForm* form : forms_)
     if (form != &box && form->Visible() && form->Enabled()) disabled.push_back(form);
@@ -266,6 +253,12 @@ std::string ErrorBoxText(const std::string& message) {
 }
 
 void TApplication::HandleException(const std::exception& error) {
+  // One error box at a time: an error raised while one is open (a timer that fails on every tick) would
+  // otherwise open a box in the box's own loop, and another in that one, until the stack ran out.
+  if (!errorBoxes_.empty()) {
+    PrintError(error.what());
+    return;
+  }
   std::unique_ptr<TForm> box = messageFormFactory_(ErrorBoxText(error.what()), title_, MB_OK | MB_ICONERROR);
   errorBoxes_.push_back(box.get());
   struct Forget {
@@ -278,10 +271,17 @@ void TApplication::HandleException(const std::exception& error) {
 void TApplication::HandleExceptionOf(const TForm* form, const std::exception& error) {
   // An error box that fails would fail again in the box that reports it, and so on without end.
   if (std::find(errorBoxes_.begin(), errorBoxes_.end(), form) != errorBoxes_.end()) {
-    std::fprintf(stderr, "%s\n", error.what());
+    PrintError(error.what());
     return;
   }
   HandleException(error);
+}
+
+void TApplication::PrintError(const std::string& message) const {
+  if (programName_.empty())
+    std::fprintf(stderr, "%s\n", message.c_str());
+  else
+    std::fprintf(stderr, "%s: %s\n", programName_.c_str(), message.c_str());
 }
 
 void TApplication::AddForm(TForm* form) {
@@ -302,7 +302,12 @@ TForm* TApplication::FindForm(WindowHandle handle) const {
 }
 
 int ReportFatalError(TApplication& application, const std::exception& error) {
-  std::fprintf(stderr, "%s\n", error.what());
+  if (dynamic_cast<const std::bad_alloc*>(&error)) {
+    // The box would need memory too; the message alone says what happened.
+    application.PrintError("out of memory");
+    return 1;
+  }
+  application.PrintError(error.what());
   if (dynamic_cast<const EBackendFailure*>(&error)) {
     application.WindowSystem().ReportFailure(application.Title(), error.what());
   } else {

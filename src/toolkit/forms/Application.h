@@ -78,8 +78,10 @@ class TApplication : public TComponent {
   // returns the result.
   TModalResult RunModal(TForm& box);
   // The error box: caption Title, text the message with a full stop when it ends in a character
-  // after '.'. The loop goes on.
+  // after '.'. The loop goes on. While an error box is open, further errors go to stderr instead.
   void HandleException(const std::exception& error);
+  // A line on stderr, after the program's name when the application was given one.
+  void PrintError(const std::string& message) const;
   void SetMessageFormFactory(MessageFormFactory factory) { messageFormFactory_ = std::move(factory); }
 
   // Runs each time the loop has nothing left to do, before it waits: a place to look at what the last
@@ -106,12 +108,18 @@ class TApplication : public TComponent {
   bool ProcessMessage();
   void Idle();
   void Dispatch(const BackendEvent& event);
+  void DispatchToForm(TForm* form, const BackendEvent& event);
+  // Runs a handler's work: its error goes to HandleExceptionOf(form); a failing window system and
+  // exhausted memory end the loop instead, since no box could be shown for them.
+  template <class Work>
+  void Guarded(const TForm* form, const Work& work);
   void DispatchTick(TTimer& timer);
   // The paints and ticks that are due, without input, for the window system's own loops; returns the
   // next deadline.
   std::optional<TimePoint> RunDueWork();
   bool PaintForms();
-  // HandleException, unless `form` is an error box on screen: its own failure goes to stderr.
+  // HandleException, unless `form` is an error box on screen: its own failure goes to stderr. A null
+  // form stands for work of no form.
   void HandleExceptionOf(const TForm* form, const std::exception& error);
   std::optional<BackendEvent> PollInput();
   void ExitSteps();
@@ -119,6 +127,7 @@ class TApplication : public TComponent {
   std::unique_ptr<tk::Backend> backend_;
   TimerService timers_;
   std::string title_;
+  std::string programName_;  // for stderr: the default title, before the program sets its own
   TForm* mainForm_ = nullptr;
   std::vector<TForm*> forms_;
   Activation activation_{*backend_, forms_};

@@ -156,6 +156,7 @@ void TForm::WindowDeactivated() {
   CollectControls(*this, controls);
   for (TControl* control : controls)
     control->WindowDeactivated();
+  if (Application) Application->FormActivation().WindowDeactivated(*this);
 }
 
 void TForm::ActivationChanged(bool active) {

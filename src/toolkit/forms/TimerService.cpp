@@ -1,6 +1,9 @@
 #include "toolkit/forms/TimerService.h"
 
 #include <algorithm>
+#include <string>
+
+#include "toolkit/core/Exception.h"
 
 namespace tk {
 
@@ -15,6 +18,9 @@ int TimerService::InUse() const {
 }
 
 int TimerService::Start(TTimer* timer, std::chrono::nanoseconds interval, TimePoint now) {
+  // Post steps deadlines by whole intervals, so an interval must move time on.
+  if (interval <= std::chrono::nanoseconds::zero())
+    throw Exception("timer interval " + std::to_string(interval.count()) + " ns is not positive");
   if (InUse() >= capacity_) return -1;
   auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.timer; });
   if (free == slots_.end()) free = slots_.insert(slots_.end(), Slot{});

@@ -24,7 +24,8 @@ class TimerService {
   int Capacity() const { return capacity_; }
   int InUse() const;
 
-  // The slot, or -1 when every slot is taken. The first deadline is one interval after `now`.
+  // The slot, or -1 when every slot is taken. The first deadline is one interval after `now`. An
+  // interval that is not positive raises Exception.
   int Start(TTimer* timer, std::chrono::nanoseconds interval, TimePoint now);
   void Stop(int slot);
 

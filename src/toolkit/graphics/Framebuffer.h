@@ -11,8 +11,8 @@ namespace tk {
 class Framebuffer {
  public:
   Framebuffer() = default;
-  Framebuffer(int width, int height, std::uint32_t fill = 0)
-      : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, fill) {}
+  // Raises Exception for a negative size or one whose pixels the address space cannot hold.
+  Framebuffer(int width, int height, std::uint32_t fill = 0);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -4,6 +4,11 @@
 
 namespace tk {
 
+// The largest coordinate and extent a control or window may have. Window systems take no more (X11's
+// positions are 16-bit, and so are the coordinates of Win32's mouse messages), and a sum of two stays
+// far from int's limit.
+inline constexpr int kMaxCoordinate = 32767;
+
 struct TPoint {
   int x = 0;
   int y = 0;

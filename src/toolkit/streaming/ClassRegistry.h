@@ -51,6 +51,8 @@ class ReadContext {
     std::any handler = FindHandler(name, typeid(std::function<Sig>));
     return std::any_cast<std::function<Sig>>(handler);
   }
+  // The component of that name read so far; raises EReadError when there is none.
+  virtual TComponent& Component(const std::string& name) = 0;
 
  protected:
   virtual std::any FindHandler(const std::string& name, std::type_index type) = 0;
@@ -158,6 +160,16 @@ class ClassRegistration {
         bits = static_cast<S>(bits | it->second);
       }
       (t.*setter)(bits);
+    });
+  }
+
+  // Another component of the description, named by the value; it must come earlier in the description.
+  template <class C, class R>
+  ClassRegistration& Reference(std::string name, void (C::*setter)(R*)) {
+    return Property(std::move(name), [setter](T& t, const PropertyValue& v, ReadContext& ctx) {
+      auto* target = dynamic_cast<R*>(&ctx.Component(v.AsIdent()));
+      if (!target) throw EReadError(v.AsIdent() + " cannot be referred to here");
+      (t.*setter)(target);
     });
   }
 

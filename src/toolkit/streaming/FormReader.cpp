@@ -3,6 +3,8 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "toolkit/core/Exception.h"
 #include "toolkit/streaming/ClassRegistry.h"
@@ -32,10 +34,17 @@ bool SameWord(const std::string& a, const char* b) {
   return i == a.size() && !b[i];
 }
 
+// Objects and lists nest by recursion, so the depth is bounded to keep a hostile description from
+// exhausting the stack; real forms nest a handful of levels.
+constexpr int kMaxNesting = 32;
+
 class Reader : public ReadContext {
  public:
   Reader(TComponent& root, const FormBinding& binding, std::string_view resource, std::string_view text)
-      : root_(root), binding_(binding), resource_(resource), text_(text) {}
+      : root_(root), binding_(binding), resource_(resource), text_(text) {
+    for (const TComponent* component : root.Components())
+      names_.insert(component->Name());
+  }
 
   void ReadRoot(const ComponentClass& rootClass) {
     Token keyword = Next();
@@ -51,9 +60,26 @@ class Reader : public ReadContext {
     Token rest = Next();
     if (rest.type != Token::Type::End)
       Fail(rest.line, "unexpected " + Describe(rest) + " after the last end");
+    rootLine_ = keyword.line;
+  }
+
+  // Runs every component's Loaded, then the root's. What Loaded applies comes from the description too
+  // (a label's size from its caption), so its failure is a read error at the component's line.
+  void LoadAll() {
+    for (TComponent* component : root_.Components()) {
+      const auto line = lines_.find(component);
+      Load(*component, line == lines_.end() ? rootLine_ : line->second);
+    }
+    Load(root_, rootLine_);
   }
 
  protected:
+  TComponent& Component(const std::string& name) override {
+    TComponent* found = name == root_.Name() ? &root_ : root_.FindComponent(name);
+    if (!found) throw EReadError("unknown component " + name);
+    return *found;
+  }
+
   std::any FindHandler(const std::string& name, std::type_index type) override {
     bool found = false;
     std::any handler = binding_.MakeHandler(root_, name, type, found);
@@ -63,6 +89,14 @@ class Reader : public ReadContext {
   }
 
  private:
+  void Load(TComponent& component, int line) {
+    try {
+      component.Loaded();
+    } catch (const Exception& e) {
+      Fail(line, component.Name() + ": " + e.Message());
+    }
+  }
+
   [[noreturn]] void Fail(int line, const std::string& problem) const {
     throw EReadError(std::string(resource_) + "(" + std::to_string(line) + "): " + problem);
   }
@@ -96,7 +130,7 @@ class Reader : public ReadContext {
       if (t.type == Token::Type::End) Fail(t.line, "missing end");
       if (IsWord(t, "end")) return;
       if (IsWord(t, "object")) {
-        ReadObject(component);
+        ReadObject(component, t.line);
         continue;
       }
       if (t.type != Token::Type::Ident) Fail(t.line, "unexpected " + Describe(t));
@@ -112,14 +146,33 @@ class Reader : public ReadContext {
     }
   }
 
-  void ReadObject(TComponent& enclosing) {
+  // Counts one level of nesting for as long as it lives.
+  class Nested {
+   public:
+    Nested(Reader& reader, int line) : reader_(reader) {
+      if (++reader_.depth_ > kMaxNesting)
+        reader_.Fail(line, "nested more than " + std::to_string(kMaxNesting) + " levels deep");
+    }
+    ~Nested() { --reader_.depth_; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+
+   private:
+    Reader& reader_;
+  };
+
+  void ReadObject(TComponent& enclosing, int line) {
+    Nested nested(*this, line);
     Token name = ExpectIdent("a component name");
     ExpectSymbol(":");
     Token clsName = ExpectIdent("a class name");
     const ComponentClass* cls = FindComponentClass(clsName.text);
     if (!cls) Fail(clsName.line, "unknown class " + clsName.text);
     if (!cls->CanCreate()) Fail(clsName.line, "class " + clsName.text + " cannot be created");
-    if (root_.FindComponent(name.text)) Fail(name.line, "a component named " + name.text + " already exists");
+    // A set of the names so far rather than the owner's list: a form of many components reads in
+    // linear time.
+    if (!names_.insert(name.text).second)
+      Fail(name.line, "a component named " + name.text + " already exists");
     TComponent* component = nullptr;
     try {
       component = cls->Create(&root_);
@@ -128,6 +181,7 @@ class Reader : public ReadContext {
     }
     component->SetName(name.text);
     component->SetLoading();
+    lines_.emplace(component, name.line);
     if (!component->SetParentComponent(enclosing))
       Fail(name.line, enclosing.Name() + " cannot hold the control " + name.text);
     if (binding_.BindField(root_, name.text, component) == FormBinding::FieldResult::WrongType)
@@ -153,7 +207,7 @@ class Reader : public ReadContext {
         return v;
       case Token::Type::Symbol:
         if (t.text == "[") return ReadSet();
-        if (t.text == "(") return ReadList();
+        if (t.text == "(") return ReadList(t.line);
         break;
       case Token::Type::End:
         break;
@@ -179,7 +233,8 @@ class Reader : public ReadContext {
     }
   }
 
-  PropertyValue ReadList() {
+  PropertyValue ReadList(int line) {
+    Nested nested(*this, line);
     PropertyValue v;
     v.kind = PropertyValue::Kind::List;
     for (;;) {
@@ -284,16 +339,19 @@ class Reader : public ReadContext {
   std::size_t pos_ = 0;
   int line_ = 1;
   std::optional<Token> peeked_;
+  std::unordered_set<std::string> names_;
+  std::unordered_map<const TComponent*, int> lines_;  // where each component's object begins
+  int rootLine_ = 1;
+  int depth_ = 0;
 };
 
 }  // namespace
 
 void ReadFormDescription(TComponent& root, const ComponentClass& rootClass, const FormBinding& binding,
                          std::string_view resource, std::string_view text) {
-  Reader(root, binding, resource, text).ReadRoot(rootClass);
-  for (TComponent* component : root.Components())
-    component->Loaded();
-  root.Loaded();
+  Reader reader(root, binding, resource, text);
+  reader.ReadRoot(rootClass);
+  reader.LoadAll();
 }
 
 }  // namespace tk

@@ -188,18 +188,18 @@ class Events:
 MAIN_WINDOW = [
     "frame 'Morvello' active enabled sensitive showing visible",
     "  panel '' enabled sensitive showing visible",
-    "    image 'BUBBLES' enabled sensitive showing visible",
+    "    image 'Bubbles' enabled sensitive showing visible",
     "  push button 'Stretch more' enabled focusable sensitive showing visible",
     "  push button 'Stretch less' enabled focusable sensitive showing visible",
     "  push button 'Close Morvello' enabled focusable sensitive showing visible",
     "  combo box 'Bubbles' collapsed enabled expandable focusable focused sensitive showing visible",
     "    list '' enabled sensitive",
-    "      list item 'Bubbles' enabled selectable selected sensitive showing visible",
+    "      list item 'Bubbles' enabled selectable selected sensitive",
     "      list item 'Carved Stone' enabled selectable sensitive",
     "      list item 'Circles' enabled selectable sensitive",
-    "  image 'BUBBLES' enabled sensitive",
-    "  image 'STONE' enabled sensitive",
-    "  image 'CIRCLES' enabled sensitive",
+    "  image 'Bubbles' enabled sensitive",
+    "  image 'Carved Stone' enabled sensitive",
+    "  image 'Circles' enabled sensitive",
     "  label 'Select bitmap to stretch:' enabled sensitive showing visible",
     "  push button 'Max. stretch' enabled focusable sensitive showing visible",
     "  push button 'Min. stretch' enabled focusable sensitive showing visible",
@@ -209,7 +209,7 @@ MAIN_WINDOW = [
 ABOUT_BOX_HIDDEN = [
     "dialog 'About Morvello' enabled sensitive",
     "  panel '' enabled visible",
-    "    image 'MAINICON' enabled visible",
+    "    image 'Program icon' enabled visible",
     "    label 'Morvello' enabled visible",
     "    label 'Version 1.0 Final' enabled visible",
     "    label 'Written by the Morvello developers as a small study of stretch.' enabled visible",
@@ -382,9 +382,9 @@ class ScreenReaderView(ProgramTest):
             self.assertEqual(selection.nSelectedChildren, 1)
             self.assertEqual(selection.getSelectedChild(0).name, "Bubbles")
             self.assertTrue(selection.selectChild(2))
-            self.assertTrue(pump(lambda: self.image().name == "CIRCLES"), str(events.seen))
+            self.assertTrue(pump(lambda: self.image().name == "Circles"), str(events.seen))
             self.assertTrue(selection.isChildSelected(2))
-            self.assertIn(("object:property-change:accessible-name", "image", "CIRCLES", 0), events.seen)
+            self.assertIn(("object:property-change:accessible-name", "image", "Circles", 0), events.seen)
             self.assertEqual(extents(self.image())[2:], (149, 149))
         finally:
             events.close()

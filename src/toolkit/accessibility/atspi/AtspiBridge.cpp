@@ -238,7 +238,9 @@ void AtspiBridge::Send(const AccessibleEvent& event) {
       Emit(PathOf(event.object), kObject, "VisibleDataChanged", "", 0, 0, 'i', nullptr);
       return;
     case Type::SelectionChanged:
-      Emit(PathOf(event.object), kObject, "SelectionChanged", "", 0, 0, 'i', nullptr);
+      // A closed combo box tells its new choice by its name, as a screen reader reads it.
+      if (event.object.GetKind() == Accessible::Kind::List)
+        Emit(PathOf(event.object), kObject, "SelectionChanged", "", 0, 0, 'i', nullptr);
       return;
   }
 }

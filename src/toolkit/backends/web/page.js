@@ -53,9 +53,74 @@
         else loop.schedule(0);
       },
       reportFailure(caption, text) { console.error(caption + ": " + text); },
+      mirror(json) { mirror.update(JSON.parse(json), page.pixelRatio()); },
     };
     return page;
   }
+
+  // The screen readers' copy of the windows: one element for each object the program shows, placed
+  // where it is on the canvas, with its ARIA role, name and states; the program's keyboard focus is
+  // the page's. A click on an element (a screen reader's press) goes to the program.
+  const mirror = {
+    root: document.getElementById("accessible"),
+    elements: new Map(),  // the program's number of an object: its element
+    update(nodes, ratio) {
+      const seen = new Set();
+      const last = new Map();  // parent element: the child placed last
+      let focused = null;
+      for (const node of nodes) {
+        let element = mirror.elements.get(node.id);
+        if (!element) {
+          element = document.createElement("div");
+          element.dataset.id = node.id;
+          mirror.elements.set(node.id, element);
+        }
+        seen.add(node.id);
+        const parent = (node.parent && mirror.elements.get(node.parent)) || mirror.root;
+        const before = last.get(parent) || null;
+        if (element.parentNode !== parent || element.previousElementSibling !== before) {
+          parent.insertBefore(element, before ? before.nextElementSibling : parent.firstElementChild);
+        }
+        last.set(parent, element);
+        mirror.describe(element, node, ratio);
+        if (node.focused) focused = element;
+      }
+      for (const [id, element] of mirror.elements) {
+        if (!seen.has(id)) {
+          element.remove();
+          mirror.elements.delete(id);
+        }
+      }
+      if (focused && document.activeElement !== focused) focused.focus({ preventScroll: true });
+    },
+    describe(element, node, ratio) {
+      const attribute = (name, value) => {
+        if (value === null || value === undefined || value === false) {
+          if (element.hasAttribute(name)) element.removeAttribute(name);
+        } else if (element.getAttribute(name) !== String(value)) {
+          element.setAttribute(name, String(value));
+        }
+      };
+      attribute("role", node.role || null);
+      const label = node.role === "";
+      attribute("aria-label", label ? null : node.name);
+      if (label && element.textContent !== node.name) element.textContent = node.name;
+      attribute("aria-disabled", node.disabled ? "true" : null);
+      attribute("aria-modal", node.modal ? "true" : null);
+      attribute("aria-selected", node.selected === undefined ? null : String(node.selected));
+      attribute("aria-expanded", node.expanded === undefined ? null : String(node.expanded));
+      attribute("aria-keyshortcuts", node.shortcut || null);
+      attribute("tabindex", node.focusable ? "-1" : null);
+      element.style.left = node.x / ratio + "px";
+      element.style.top = node.y / ratio + "px";
+      element.style.width = node.width / ratio + "px";
+      element.style.height = node.height / ratio + "px";
+    },
+  };
+  mirror.root.addEventListener("click", (event) => {
+    const element = event.target.closest("[data-id]");
+    if (element) send({ type: Input.action, x: Number(element.dataset.id) });
+  });
 
   // Steps the program: at the deadline it gives, or at once when input arrives. A step that opens a
   // modal box does not return until the box is answered; meanwhile its wait takes the input.
@@ -117,7 +182,6 @@
   canvas.addEventListener("pointerdown", (event) => {
     if (!event.isPrimary) return;
     event.preventDefault();
-    canvas.focus();
     canvas.setPointerCapture(event.pointerId);
     // A finger has no hover: the program sees it arrive before it presses.
     if (event.pointerType !== "mouse") send(pointer(Input.move, event));
