@@ -8,7 +8,8 @@ dist=$(readlink -f "${1:?usage: reproducible.sh DIST}")
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 version=$(sed -n 's/^project(morvello VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 work=$(mktemp -d "${TMPDIR:-/tmp}/morvello-rebuild.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# Kept when something differs, for diffoscope or cmp.
+trap '[ "${different:-1}" = 0 ] && rm -rf "$work" || echo "the second build is in $work" >&2' EXIT
 copy=$work/elsewhere/morvello
 mkdir -p "$copy"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
