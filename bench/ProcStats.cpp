@@ -45,6 +45,7 @@ std::optional<ProcSample> SampleProcess(pid_t pid) {
   const auto rss = StatusField(dir / "status", "VmRSS");
   if (!rss) return std::nullopt;
   sample.residentKb = static_cast<long>(*rss);
+  sample.proportionalKb = static_cast<long>(StatusField(dir / "smaps_rollup", "Pss").value_or(0));
 
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(dir / "task", error)) {

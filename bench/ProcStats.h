@@ -9,6 +9,7 @@ namespace bench {
 // What the kernel counts for a process, summed over its threads.
 struct ProcSample {
   long residentKb = 0;            // VmRSS
+  long proportionalKb = 0;        // Pss: shared pages counted by the share each process has of them
   long long cpuTicks = 0;         // utime + stime, in clock ticks
   long long runNs = 0;            // time on a CPU from schedstat, far finer than the ticks
   long long contextSwitches = 0;  // voluntary and involuntary: each one is a wake-up or a preemption

@@ -61,6 +61,61 @@ std::vector<WakeUp> ParseWakeUps(std::istream& log) {
   return wakeUps;
 }
 
+std::optional<int> AnswerWaitsUntilIdle(std::istream& log, double firstFrameAt, double idleSeconds,
+                                        const std::vector<std::string>& eventWaits) {
+  static const std::regex kCall(R"(^(?:\d+\s+)?(\d+\.\d+)\s+(poll|ppoll)\((.*)$)");
+  static const std::regex kDuration(R"(<(\d+\.\d+)>\s*$)");
+  struct Wait {
+    double start = 0;
+    std::optional<double> seconds;  // nothing when the log ends in it
+    bool forEvents = false;
+  };
+  std::vector<Wait> waits;
+  bool inWait = false;  // the stack lines that follow belong to a wait that counts
+  std::string line;
+  std::smatch match;
+  while (std::getline(log, line)) {
+    if (line.rfind(" > ", 0) == 0) {
+      if (!inWait) continue;
+      for (const std::string& frame : eventWaits)
+        if (line.find(frame) != std::string::npos) waits.back().forEvents = true;
+      continue;
+    }
+    inWait = false;
+    if (!std::regex_match(line, match, kCall)) continue;
+    const std::string rest = match[3];
+    // XCB polls for writing too while it flushes; that waits for no answer.
+    if (match[2] == "poll" && rest.find("events=POLLIN}") == std::string::npos) continue;
+    Wait wait{std::stod(match[1]), std::nullopt, false};
+    std::smatch duration;
+    if (std::regex_search(rest, duration, kDuration)) wait.seconds = std::stod(duration[1]);
+    waits.push_back(wait);
+    inWait = true;
+  }
+  int count = 0;
+  for (const Wait& wait : waits) {
+    if (!wait.seconds || (wait.start + *wait.seconds > firstFrameAt && *wait.seconds >= idleSeconds))
+      return count;
+    if (!wait.forEvents) ++count;
+  }
+  return std::nullopt;
+}
+
+std::optional<XConnection> FindXConnection(std::istream& log) {
+  static const std::regex kExec(R"(^(?:\d+\s+)?(\d+\.\d+)\s+execve\(.*)");
+  static const std::regex kConnect(
+      R"(^(?:\d+\s+)?(\d+\.\d+)\s+connect\(.*X11-unix.*\)\s+=\s+0.*<(\d+\.\d+)>\s*$)");
+  std::optional<double> exec;
+  std::string line;
+  std::smatch match;
+  while (std::getline(log, line)) {
+    if (!exec && std::regex_match(line, match, kExec)) exec = std::stod(match[1]);
+    if (exec && std::regex_match(line, match, kConnect))
+      return XConnection{*exec, std::stod(match[1]) + std::stod(match[2])};
+  }
+  return std::nullopt;
+}
+
 std::optional<TickTrace> FindTicks(const std::vector<WakeUp>& wakeUps) {
   std::size_t first = 0;
   while (first < wakeUps.size() && !wakeUps[first].TimedOut())

@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -24,6 +25,24 @@ struct TickTrace {
   std::vector<double> ticks;
 };
 std::optional<TickTrace> FindTicks(const std::vector<WakeUp>& wakeUps);
+
+// How many times a program waited for an answer from the X server (a reply, the connection's setup,
+// a property change it asked for) until it first went idle, from an `strace -k -ttt -T -e
+// trace=poll,ppoll` log with the call stack of each wait. A wait whose stack holds one of `eventWaits`
+// (XCB's wait for an event, the program's message loop) waits for news, not an answer, and does not
+// count; nor do polls that only wait to write. Idle is the first wait that ended after `firstFrameAt`
+// (seconds, as the log's) and lasted `idleSeconds` or more, or that the log ends in. Nothing when the
+// program never went idle.
+std::optional<int> AnswerWaitsUntilIdle(std::istream& log, double firstFrameAt, double idleSeconds,
+                                        const std::vector<std::string>& eventWaits);
+
+// When the program was exec'd and when its connect() to the X server's socket ended (seconds, as the
+// log's), from an `strace -f -ttt -T` log that traces execve and connect; nothing when either is missing.
+struct XConnection {
+  double exec = 0;
+  double connected = 0;
+};
+std::optional<XConnection> FindXConnection(std::istream& log);
 
 // The number of calls in the "total" line of an `strace -c` summary; 0 for an empty one, nothing for
 // one that cannot be read.

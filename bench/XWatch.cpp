@@ -1,6 +1,7 @@
 #include "XWatch.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <stdexcept>
@@ -161,7 +162,8 @@ void XWatch::RequestClose(Window window) {
 
 void XWatch::Handle(const XEvent& event, Clock::time_point when) {
   if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
-    Track(event.xcreatewindow.window);
+    Track(event.xcreatewindow.window, when);
+
   } else if (event.type == DestroyNotify) {
     const auto it = windows_.find(event.xdestroywindow.window);
     if (it == windows_.end()) return;
@@ -173,17 +175,46 @@ void XWatch::Handle(const XEvent& event, Clock::time_point when) {
     const auto it = windows_.find(damage.drawable);
     if (it == windows_.end()) return;
     if (!it->second.pid) it->second.pid = OwnerOf(damage.drawable);
-    if (!it->second.firstDrawn) it->second.firstDrawn = when;
+    if (!it->second.firstDrawn && ShowsOwnPixels(damage.drawable)) it->second.firstDrawn = when;
     it->second.lastDrawn = when;
     it->second.drawn.push_back(when);
   }
 }
 
-void XWatch::Track(Window window) {
+std::optional<Clock::time_point> XWatch::CreatedAt(Window window) const {
+  const auto it = windows_.find(window);
+  if (it == windows_.end()) return std::nullopt;
+  return it->second.created;
+}
+
+// Three rows across the window, none of one colour: a mapped window's background fill comes first and
+// is uniform, and would flatter a program that has a background pixel.
+bool XWatch::ShowsOwnPixels(Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable)
+    return false;
+  const int width = attributes.width;
+  const int height = attributes.height;
+  if (width < 2 || height < 4) return false;
+  for (const int row : {height / 4, height / 2, height * 3 / 4}) {
+    XImage* image = XGetImage(display_, window, 0, row, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool uniform = true;
+    const unsigned long first = XGetPixel(image, 0, 0);
+    for (int x = 1; x < width && uniform; ++x)
+      uniform = XGetPixel(image, x, 0) == first;
+    XDestroyImage(image);
+    if (uniform) return false;
+  }
+  return true;
+}
+
+void XWatch::Track(Window window, Clock::time_point when) {
   // A new client may get the ids of one that has gone, so whatever was known of the id is dropped.
   const auto old = windows_.find(window);
   if (old != windows_.end()) XDamageDestroy(display_, old->second.damage);
   Tracked& tracked = windows_[window] = Tracked{};
+  tracked.created = when;
   tracked.damage = XDamageCreate(display_, window, XDamageReportNonEmpty);
   // Once the window manager has adopted it, its end is no longer reported to the root.
   XSelectInput(display_, window, StructureNotifyMask);

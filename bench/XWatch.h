@@ -30,7 +30,8 @@ class XWatch {
   // Handles X events until `until`, then returns.
   void Pump(Clock::time_point until);
 
-  // The first time pixels reached a window of `pid`, waiting for it until `deadline`.
+  // The first time a window of `pid` showed the program's own pixels (no row of the three it looks at
+  // uniform, which the server's background fill of a new window is), waiting for it until `deadline`.
   std::optional<Clock::time_point> WaitFirstFrame(pid_t pid, Clock::time_point deadline);
   // The window of `pid` that was drawn first: its main window.
   std::optional<Window> FirstDrawnWindow(pid_t pid) const;
@@ -43,6 +44,9 @@ class XWatch {
   // `deadline`; true when it went quiet.
   bool WaitQuiet(pid_t pid, Clock::time_point from, Clock::duration quiet, Clock::time_point deadline);
 
+  // When the server told of the window's creation.
+  std::optional<Clock::time_point> CreatedAt(Window window) const;
+
   // Asks the window to close as its close box would.
   void RequestClose(Window window);
 
@@ -50,6 +54,7 @@ class XWatch {
   struct Tracked {
     Damage damage = 0;
     std::optional<pid_t> pid;  // from _NET_WM_PID, read at the first damage
+    std::optional<Clock::time_point> created;
     std::optional<Clock::time_point> firstDrawn;
     std::optional<Clock::time_point> lastDrawn;
     std::vector<Clock::time_point> drawn;
@@ -57,7 +62,8 @@ class XWatch {
 
   bool WaitUntilWindowsAreMapped(Clock::time_point deadline);
   void Handle(const XEvent& event, Clock::time_point when);
-  void Track(Window window);
+  void Track(Window window, Clock::time_point when);
+  bool ShowsOwnPixels(Window window);
   pid_t OwnerOf(Window window);
   bool WaitReadable(Clock::time_point deadline);
 

@@ -61,6 +61,10 @@ std::string Fixed(double value, int digits) {
 struct Figures {
   std::vector<double> startupMs[2];  // program, floor
   std::vector<double> residentMb[2];
+  std::vector<double> proportionalMb[2];
+  std::vector<double> serverWaits[2];  // until the first idle
+  // Exec to the X connection, from there to the main window's creation, from there to its first frame.
+  std::vector<double> phaseMs[2][3];
   std::vector<double> firstFrameCpuMs[2];  // CPU time spent until the first frame showed
   std::vector<double> sharedLibraries[2];
   std::vector<double> scaledStartupMs;  // the program at factor 2
@@ -99,8 +103,13 @@ class Harness {
         StartupAndMemory(who, run == 0);
       ScaledStartupAndMemory();
     }
-    for (int run = 0; run < paceRuns_; ++run)
+    for (int run = 0; run < paceRuns_; ++run) {
+      for (const int who : {0, 1}) {
+        ServerWaits(who, run);
+        Phases(who, run);
+      }
       Pace(run);
+    }
     RunCpu();
     if (!options_.accessibilityBus.empty()) OnAccessibilityBus();
     PrintRows();
@@ -127,22 +136,37 @@ class Harness {
   // Starts the program or the floor, under strace when `traceLog` is given, and waits for its first
   // frame.
   std::optional<Running> Start(int who, const std::filesystem::path* traceLog = nullptr) {
+    if (traceLog) return StartTraced(who, *traceLog, {"-e", "trace=poll,ppoll"});
     Running running;
     try {
-      if (traceLog) {
-        running.child = std::make_unique<Child>(
-            std::vector<std::string>{"strace", "-f", "--seccomp-bpf", "-ttt", "-T", "-e", "trace=poll,ppoll",
-                                     "-o", traceLog->string(), Path(who)},
-            Child::Capture::Stderr);
-        running.pid = TraceeOf(running.child->Pid(), Path(who), Clock::now() + 5s);
-      } else {
-        running.child = std::make_unique<Child>(std::vector<std::string>{Path(who)}, Child::Capture::Stdout);
-        running.pid = running.child->Pid();
-      }
+      running.child = std::make_unique<Child>(std::vector<std::string>{Path(who)}, Child::Capture::Stdout);
+      running.pid = running.child->Pid();
     } catch (const std::exception& error) {
       Fail(error.what());
       return std::nullopt;
     }
+    return WaitForFirstFrame(who, std::move(running));
+  }
+
+  // Under strace with `traced` (what to trace and how), writing `traceLog`.
+  std::optional<Running> StartTraced(int who, const std::filesystem::path& traceLog,
+                                     const std::vector<std::string>& traced) {
+    Running running;
+    try {
+      std::vector<std::string> argv = {"strace", "-f", "--seccomp-bpf", "-ttt", "-T"};
+      argv.insert(argv.end(), traced.begin(), traced.end());
+      argv.insert(argv.end(), {"-o", traceLog.string(), Path(who)});
+      // The traced process's own output stays out of the table.
+      running.child = std::make_unique<Child>(argv, Child::Capture::Stdout);
+      running.pid = TraceeOf(running.child->Pid(), Path(who), Clock::now() + 5s);
+    } catch (const std::exception& error) {
+      Fail(error.what());
+      return std::nullopt;
+    }
+    return WaitForFirstFrame(who, std::move(running));
+  }
+
+  std::optional<Running> WaitForFirstFrame(int who, Running running) {
     const auto frame =
         running.pid > 0 ? watch_.WaitFirstFrame(running.pid, Clock::now() + 20s) : std::nullopt;
     if (!frame) {
@@ -220,6 +244,7 @@ class Harness {
     watch_.Pump(running->child->Started() + settle_);
     if (const auto sample = SampleProcess(running->pid)) {
       figures_.residentMb[who].push_back(static_cast<double>(sample->residentKb) / 1024.0);
+      figures_.proportionalMb[who].push_back(static_cast<double>(sample->proportionalKb) / 1024.0);
     } else {
       Fail(std::string("the ") + Name(who) + " ended before its memory could be read");
     }
@@ -315,6 +340,53 @@ class Harness {
     std::ifstream summary(log);
     figures_.idleCalls[who] = SummaryCalls(summary);
     if (!figures_.idleCalls[who]) Fail("no strace summary for the " + std::string(Name(who)));
+  }
+
+  // Under strace, how often the process waited for an answer from the server from exec until it first
+  // had nothing to do after its first frame.
+  void ServerWaits(int who, int run) {
+    const std::filesystem::path log =
+        options_.work / ("waits-" + std::string(Name(who)) + "-" + std::to_string(run) + ".strace");
+    auto running = StartTraced(who, log, {"-k", "-e", "trace=poll,ppoll"});
+    if (!running) return;
+    const double firstFrameEpoch = Epoch(running->firstFrame);
+    watch_.Pump(running->firstFrame + settle_);
+    Stop(*running);
+    // XCB's wait for an event and the program's message loop wait for news rather than an answer.
+    static const std::vector<std::string> kEventWaits = {"xcb_wait_for_event", "EventWait::Wait"};
+    std::ifstream trace(log);
+    if (const auto waits = AnswerWaitsUntilIdle(trace, firstFrameEpoch, 0.02, kEventWaits))
+      figures_.serverWaits[who].push_back(*waits);
+    else
+      Fail(std::string("the ") + Name(who) + " never went idle under strace");
+  }
+
+  // Where the start-up goes, in one run under strace that traces only two calls, so that it slows the
+  // start little: exec to the connection to the server (loading, static set-up), from there to the main
+  // window's creation, and on to its first frame (hints, map, paint, present), as the server saw them.
+  void Phases(int who, int run) {
+    const std::filesystem::path log =
+        options_.work / ("connect-" + std::string(Name(who)) + "-" + std::to_string(run) + ".strace");
+    auto running = StartTraced(who, log, {"-e", "trace=execve,connect"});
+    if (!running) return;
+    const auto created = watch_.CreatedAt(running->window);
+    Stop(*running);
+    std::ifstream trace(log);
+    const auto connection = FindXConnection(trace);
+    if (!connection || !created) {
+      Fail(std::string("the phases of the ") + Name(who) + "'s start-up could not be read");
+      return;
+    }
+    const double createdAt = Epoch(*created);
+    figures_.phaseMs[who][0].push_back((connection->connected - connection->exec) * 1000.0);
+    figures_.phaseMs[who][1].push_back((createdAt - connection->connected) * 1000.0);
+    figures_.phaseMs[who][2].push_back((Epoch(running->firstFrame) - createdAt) * 1000.0);
+  }
+
+  // A time of the steady clock as seconds of the wall clock, which strace stamps its lines with.
+  static double Epoch(Clock::time_point when) {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count() -
+           std::chrono::duration<double>(Clock::now() - when).count();
   }
 
   // Runs the image to its largest size under strace and reads the tick times from the waits that ran
@@ -417,6 +489,26 @@ class Harness {
         Fixed(ratio, 2) + " ×", "≤ " + Fixed(limit, 2) + " × floor", Verdict(ratio <= limit));
   }
 
+  // A count the program keeps within `limit`, beside the floor's.
+  void LimitRow(const std::string& figure, const std::vector<double>* values, double limit) {
+    if (values[0].empty() || values[1].empty()) {
+      Row(figure, "n/a", "n/a", "", "≤ " + Fixed(limit, 0), "not measured");
+      return;
+    }
+    const double program = Median(values[0]);
+    Row(figure + " (median of " + std::to_string(values[0].size()) + ")", Fixed(program, 0),
+        Fixed(Median(values[1]), 0), "", "≤ " + Fixed(limit, 0), Verdict(program <= limit));
+  }
+
+  void PhaseRows() {
+    static const char* const kPhases[] = {
+        "phase: exec to the X connection (loading, static set-up; strace of execve and connect)",
+        "phase: the X connection to the main window's creation (set-up, first questions)",
+        "phase: the main window's creation to its first frame (hints, map, paint, present)"};
+    for (int phase = 0; phase < 3; ++phase)
+      NotedRow(kPhases[phase], figures_.phaseMs[0][phase], figures_.phaseMs[1][phase], "ms", 2);
+  }
+
   // A figure with no target of its own, beside the floor's.
   void NotedRow(const std::string& figure, const std::vector<double>& program,
                 const std::vector<double>& floor, const std::string& unit, int digits) {
@@ -432,19 +524,19 @@ class Harness {
   void PrintRows() {
     const std::string runs = std::to_string(runs_);
     RatioRow("start-up: exec to the first frame of the main window (median of " + runs + ")",
-             figures_.startupMs, "ms", 1, 2.0);
+             figures_.startupMs, "ms", 1, 1.3);
     RatioRow("CPU until the first frame (schedstat, median of " + runs + ")", figures_.firstFrameCpuMs, "ms",
-             2, 3.0);
-    RatioRow("resident memory " + Fixed(Ms(settle_) / 1000.0, 1) + " s after start (VmRSS, median of " +
-                 runs + ")",
-             figures_.residentMb, "MiB", 2, 2.5);
-    if (!figures_.sharedLibraries[0].empty() && !figures_.sharedLibraries[1].empty()) {
-      const double libraries = Median(figures_.sharedLibraries[0]);
-      Row("shared libraries mapped (/proc/PID/maps)", Fixed(libraries, 0),
-          Fixed(Median(figures_.sharedLibraries[1]), 0), "", "≤ 15", Verdict(libraries <= 15));
-    } else {
-      Row("shared libraries mapped (/proc/PID/maps)", "n/a", "n/a", "", "≤ 15", "not measured");
-    }
+             2, 1.7);
+    const std::string settle = Fixed(Ms(settle_) / 1000.0, 1) + " s";
+    RatioRow("resident memory " + settle + " after start (VmRSS, median of " + runs + ")",
+             figures_.residentMb, "MiB", 2, 1.3);
+    NotedRow("proportional memory " + settle + " after start (Pss, smaps_rollup)", figures_.proportionalMb[0],
+             figures_.proportionalMb[1], "MiB", 2);
+    LimitRow("shared libraries mapped (/proc/PID/maps)", figures_.sharedLibraries, 9);
+    LimitRow(
+        "waits for an answer from the X server until the first idle (strace -k: replies, asked-for events)",
+        figures_.serverWaits, 6);
+    PhaseRows();
 
     NotedRow("start-up at factor 2 (MORVELLO_SCALE=2; the floor at its one size)", figures_.scaledStartupMs,
              figures_.startupMs[1], "ms", 1);

@@ -79,6 +79,51 @@ TEST(StraceLog, NoTicksWithoutATimeOutOrWithoutAPressBeforeIt) {
   EXPECT_FALSE(FindTicks({}));
 }
 
+TEST(StraceLog, AnswerWaitsCountUntilTheFirstLongWaitAfterTheFirstFrame) {
+  const std::vector<std::string> events = {"xcb_wait_for_event", "EventWait::Wait"};
+  const std::string log =
+      "7 10.000 poll([{fd=3, events=POLLIN|POLLOUT}], 1, -1) = 1 ([{fd=3, revents=POLLOUT}]) <0.000010>\n"
+      " > /lib/libxcb.so.1(xcb_wait_for_reply+0x61) [0xeea1]\n"
+      "7 10.001 poll([{fd=3, events=POLLIN}], 1, -1) = 1 ([{fd=3, revents=POLLIN}]) <0.000300>\n"
+      " > /lib/libc.so.6(poll+0x10) [0xfb950]\n"
+      " > /lib/libxcb.so.1(xcb_wait_for_reply+0x61) [0xeea1]\n"
+      "7 10.002 poll([{fd=3, events=POLLIN}], 1, -1) = 1 ([{fd=3, revents=POLLIN}]) <0.040000>\n"
+      " > /lib/libxcb.so.1(xcb_wait_for_reply+0x61) [0xeea1]\n"
+      "7 10.050 ppoll([{fd=3, events=POLLIN}], 1, NULL, NULL, 8) = 1 ([{fd=3, revents=POLLIN}]) <0.000200>\n"
+      " > /bin/morvello(tk::x11::EventWait::Wait(long)+0x40) [0x1]\n"
+      "7 10.055 ppoll([{fd=3, events=POLLIN}], 1, {tv_sec=0, tv_nsec=9000000}, NULL, 8) = 1 <0.000100>\n"
+      " > /bin/morvello(tk::x11::WindowManager::LearnFrame(unsigned int)+0x40) [0x1]\n"
+      "7 10.060 ppoll([{fd=3, events=POLLIN}], 1, {tv_sec=0, tv_nsec=50000000}, NULL, 8) = 0 (Timeout) "
+      "<0.050100>\n"
+      " > /bin/morvello(tk::x11::EventWait::Wait(long)+0x40) [0x1]\n"
+      "7 10.201 poll([{fd=3, events=POLLIN}], 1, -1) = 1 ([{fd=3, revents=POLLIN}]) <0.000300>\n";
+  std::istringstream first(log);
+  EXPECT_EQ(AnswerWaitsUntilIdle(first, 10.045, 0.02, events), 3)
+      << "two replies and one asked-for change; the long wait before the first frame is no idle, the loop's "
+         "wait for events no answer";
+  std::istringstream unfinished(
+      "7 10.001 poll([{fd=3, events=POLLIN}], 1, -1) = 1 ([{fd=3, revents=POLLIN}]) <0.000300>\n"
+      "7 10.050 poll([{fd=3, events=POLLIN}], 1, -1\n"
+      " > /lib/libxcb.so.1(xcb_wait_for_event+0x4a) [0xf07a]\n");
+  EXPECT_EQ(AnswerWaitsUntilIdle(unfinished, 10.01, 0.02, events), 1) << "a wait the log ends in is idle";
+  std::istringstream busy("7 10.001 poll([{fd=3, events=POLLIN}], 1, -1) = 1 <0.000300>\n");
+  EXPECT_FALSE(AnswerWaitsUntilIdle(busy, 10.0, 0.02, events));
+}
+
+TEST(StraceLog, TheXConnectionEndsAtTheConnectThatWorked) {
+  std::istringstream connection(
+      "7 10.000000 execve(\"/usr/bin/floor\", [\"floor\"], 0x7ffd /* 20 vars */) = 0 <0.000300>\n"
+      "7 10.002000 connect(3, {sa_family=AF_UNIX, sun_path=@\"/tmp/.X11-unix/X0\"}, 20) = -1 ECONNREFUSED "
+      "<0.000010>\n"
+      "7 10.003000 connect(3, {sa_family=AF_UNIX, sun_path=\"/tmp/.X11-unix/X0\"}, 110) = 0 <0.000500>\n");
+  const auto found = FindXConnection(connection);
+  ASSERT_TRUE(found);
+  EXPECT_DOUBLE_EQ(found->exec, 10.0);
+  EXPECT_NEAR(found->connected, 10.0035, 1e-9);
+  std::istringstream none("7 10.000000 execve(\"/usr/bin/floor\", [\"floor\"], 0x7ffd) = 0 <0.000300>\n");
+  EXPECT_FALSE(FindXConnection(none));
+}
+
 TEST(StraceLog, SummaryCallsReadsTheTotalLine) {
   std::istringstream summary(
       "% time     seconds  usecs/call     calls    errors syscall\n"

@@ -250,6 +250,25 @@ class Screens(PageTest):
         self.assertEqual(self.page.exit_code(), 0)
 
 
+    def test_the_readmes_screenshot_is_current(self):
+        # The main window with the page's frame, as the README shows it.
+        self.assertShows("Morvello", "home.png")
+        window = self.page.window("Morvello")
+        left, top, right, bottom = FRAME
+        outer = dict(window, x=window["x"] - left, y=window["y"] - top, width=window["width"] + left + right,
+                     height=window["height"] + top + bottom)
+        readme = png.read(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                                       "main-window-chromium.png"))
+        self.assertEqual(readme.difference(self.page.capture(outer)), "", "docs/main-window-chromium.png")
+
+    def test_the_address_chooses_the_factor(self):
+        # A page tall enough for the window at twice its size.
+        self.browser.page("Emulation.setDeviceMetricsOverride", width=1024, height=900, deviceScaleFactor=0,
+                          mobile=False)
+        self.page.open(self.url + "?scale=2")
+        self.assertEqual(self.page.difference("Morvello", screen("home.png").enlarged(2)), "")
+
+
 class ScreensAtTwo(PageTest):
     """A screen of twice the density: every pixel a 2 x 2 block, crisp."""
     scale = 2
@@ -305,6 +324,15 @@ class Input(PageTest):
         self.assertTrue(self.browser.wait_for("morvello.page().windows[0].active", 5), "focus activates")
         self.assertEqual(self.caption_colour(), 0x000080, "an active caption")
 
+    def test_the_desktop_follows_the_pages_size(self):
+        self.browser.page("Emulation.setDeviceMetricsOverride", width=640, height=480, deviceScaleFactor=0,
+                          mobile=False)
+        self.assertTrue(self.browser.wait_for("document.getElementById('desktop').width === 640", 5))
+        self.assertEqual(self.browser.evaluate("document.getElementById('desktop').height"), 480)
+        window = self.page.window("Morvello")
+        self.assertLessEqual(window["y"] + window["height"] + 3, 480, "the window is moved back onto the page")
+        self.assertShows("Morvello", "home.png", "the window is drawn again on the new desktop")
+
     def caption_colour(self):
         w = self.page.window("Morvello")
         # A pixel of the caption bar right of the title, left of the close box.
@@ -349,6 +377,11 @@ class Lifecycle(PageTest):
         self.assertShows("About Morvello", "about.png")
 
 
+# The model's roles as Chromium's accessibility tree names them (a panel is a group, a label its text).
+AX_ROLES = {"frame": "application", "dialog": "dialog", "panel": "group", "image": "image", "label": "StaticText",
+            "combo box": "combobox", "list": "listbox", "list item": "option", "push button": "button"}
+
+
 class Accessibility(PageTest):
     """The page as the browser's screen readers read it: its accessibility tree."""
 
@@ -374,16 +407,14 @@ class Accessibility(PageTest):
     def focused(self, nodes):
         return [(role, name) for role, name, properties in nodes if properties.get("focused") and role != "RootWebArea"]
 
-    def test_the_main_window_reads_with_its_roles_names_and_shortcuts(self):
+    def test_the_main_window_reads_as_the_model_has_it(self):
+        with open(os.path.join(SCREENS, "tree.json")) as f:
+            model = json.load(f)
         nodes = self.wait_tree(lambda nodes: any(role == "application" for role, _, _ in nodes))
         roles = [(role, name) for role, name, _ in nodes]
-        self.assertIn(("application", "Morvello"), roles)
-        for button in ("Stretch more", "Stretch less", "Max. stretch", "Min. stretch", "About Morvello",
-                       "Close Morvello"):
-            self.assertIn(("button", button), roles)
-        self.assertIn(("combobox", "Bubbles"), roles)
-        self.assertIn(("image", "BUBBLES"), roles, "the image is named after its picture")
-        self.assertIn(("StaticText", "Select bitmap to stretch:"), roles)
+        self.assertGreater(len(model), 10)
+        for role, name in model:
+            self.assertIn((AX_ROLES[role], name), roles, "the model's %s '%s'" % (role, name))
         shortcuts = {name: properties.get("keyshortcuts") for role, name, properties in nodes if role == "button"}
         self.assertEqual(shortcuts["Max. stretch"], "Alt+X")
         self.assertNotIn(("Canvas", ""), roles, "the canvas itself is hidden from screen readers")

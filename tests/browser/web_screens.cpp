@@ -78,6 +78,14 @@ std::string FocusedName(const tk::a11y::Accessible& object) {
   return "";
 }
 
+void AppendShowing(const tk::a11y::Accessible& object, std::ofstream& out, const char*& separator) {
+  if (!object.States().Has(tk::a11y::State::Showing)) return;
+  out << separator << "[\"" << tk::a11y::RoleName(object.GetRole()) << "\", \"" << object.Name() << "\"]";
+  separator = ", ";
+  for (const tk::a11y::Accessible& child : object.Children())
+    AppendShowing(child, out, separator);
+}
+
 // What has the keyboard focus at the first showing and after one Tab.
 void WriteFocus() {
   HeadlessProgram program;
@@ -88,6 +96,19 @@ void WriteFocus() {
   out << "{\"first\": \"" << FocusedName(root) << "\", ";
   Key(program.Screen(), *Form1, tk::vk::Tab);
   out << "\"afterTab\": \"" << FocusedName(root) << "\"}\n";
+}
+
+// Every object on the screen at the first showing, as role and name.
+void WriteTree() {
+  HeadlessProgram program;
+  Form1->Show();
+  tk::Application->ProcessMessages();
+  std::ofstream out(folder / "tree.json");
+  out << "[";
+  const char* separator = "";
+  for (const tk::a11y::Accessible& window : tk::a11y::Accessible::Root(*tk::Application).Children())
+    AppendShowing(window, out, separator);
+  out << "]\n";
 }
 
 }  // namespace
@@ -102,6 +123,7 @@ int main(int argc, char** argv) {
   try {
     WriteControls();
     WriteFocus();
+    WriteTree();
     Screen([](HeadlessBackend& screen) { Write("home.png", *Form1, screen); });
     Screen([](HeadlessBackend& screen) {
       Key(screen, *Form1, tk::vk::Down);

@@ -60,6 +60,10 @@ std::string Name(const Shape& shape) {
          std::to_string(shape.bitsPerPixel) + "bpp_" + std::to_string(shape.paletteSize) + "colours";
 }
 
+void PrintTo(const Shape& shape, std::ostream* out) {
+  *out << Name(shape);
+}
+
 // Widths chosen so that rows end inside a byte and need padding to four bytes.
 const Shape kShapes[] = {{1, 1, 1, 2},   {33, 3, 1, 2},  {7, 5, 4, 3},  {64, 2, 4, 16},
                          {5, 4, 8, 256}, {3, 7, 8, 200}, {3, 2, 24, 0}, {4, 1, 24, 0}};
@@ -144,6 +148,10 @@ struct Damage {
   std::function<void(Bytes&)> apply;
   const char* message;
 };
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+  *out << damage.how;
+}
 
 void ExpectReadError(const Bytes& bytes, const char* message,
                      const std::function<ImageData(const Bytes&)>& decode) {

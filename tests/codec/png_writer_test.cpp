@@ -111,6 +111,10 @@ struct Size {
   int blocks;
 };
 
+void PrintTo(const Size& size, std::ostream* out) {
+  *out << size.width << "x" << size.height << " in " << size.blocks << " blocks";
+}
+
 class PngEncoding : public testing::TestWithParam<Size> {};
 
 TEST_P(PngEncoding, DecodesBackToTheFramebuffer) {

@@ -111,6 +111,10 @@ struct StoredForm {
   std::vector<std::uint32_t> palette;
 };
 
+void PrintTo(const StoredForm& form, std::ostream* out) {
+  *out << form.resource;
+}
+
 class TextureFile : public testing::TestWithParam<StoredForm> {};
 
 TEST_P(TextureFile, HasExactlyTheStoredForm) {

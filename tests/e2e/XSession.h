@@ -18,6 +18,8 @@ class XSession {
     std::vector<std::string> windowManager = {"openbox"};  // empty: none at all
     int depth = 24;                                        // of the screen's TrueColor visual
     std::string keyboardLayout;                            // for setxkbmap; empty: the server's own
+    std::string screenSize = "1024x768";                   // of the first screen
+    std::vector<std::string> serverArguments;              // more for Xvfb: screens, extensions
   };
   // Nothing, with the reason in `why`, when no X server can be started at all; throws
   // std::runtime_error when the window manager does not manage windows.
@@ -26,6 +28,8 @@ class XSession {
   bool HasWindowManager() const { return windowManager_ != nullptr; }
 
   const std::string& Display() const { return display_; }
+  // The X server's process, for a test that stops it (SIGSTOP) as a server that no longer answers.
+  pid_t ServerPid() const { return server_ ? server_->Pid() : -1; }
   ToolResult Tool(const std::vector<std::string>& argv,
                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // The id of the window whose title is exactly `title`, once it is mapped.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "toolkit/backends/x11/KeyMap.h"
 #include "toolkit/core/Keys.h"
@@ -45,6 +47,34 @@ struct LayoutCase {
   std::uint16_t expected;
 };
 
+const char* KeyName(xkb_keycode_t key) {
+  switch (key) {
+    case kKeyA:
+      return "A";
+    case kKeyQ:
+      return "Q";
+    case kKeyY:
+      return "Y";
+    case kKeyZ:
+      return "Z";
+    case kKey1:
+      return "1";
+    default:
+      return "other";
+  }
+}
+
+// "fr_1_keyQ" for the key labelled Q on a US keyboard with the second of "fr,..." active.
+std::string CaseName(const LayoutCase& c) {
+  std::string name = c.layouts;
+  std::replace(name.begin(), name.end(), ',', '_');
+  return name + "_" + std::to_string(c.active) + "_key" + KeyName(c.key);
+}
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+  *out << CaseName(c);
+}
+
 class AccessKeys : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(AccessKeys, FollowTheLetterOnTheKey) {
@@ -67,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"ru,us", 0, kKeyA, 'A'}, LayoutCase{"us,ru", 1, kKeyA, 'A'},
                       LayoutCase{"ru,fr", 0, kKeyQ, 'A'},
                       // A Latin layout active beside another Latin one: its own letter wins.
-                      LayoutCase{"us,fr", 1, kKeyQ, 'A'}, LayoutCase{"fr,us", 1, kKeyQ, 'Q'}));
+                      LayoutCase{"us,fr", 1, kKeyQ, 'A'}, LayoutCase{"fr,us", 1, kKeyQ, 'Q'}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return CaseName(info.param); });
 
 TEST(FixedKeys, MeanTheSameOnEveryLayout) {
   for (const char* layouts : {"us", "fr", "ru"}) {
@@ -78,10 +109,31 @@ TEST(FixedKeys, MeanTheSameOnEveryLayout) {
   }
 }
 
-TEST(LayoutWithoutLatinLetters, GivesItsLettersNoAccessKey) {
-  Keymap map("ru", 0);
-  ASSERT_TRUE(map.keymap);
-  EXPECT_EQ(map.Key(kKeyA), std::nullopt);
+// As the classic platform keeps a letter key's virtual key under any layout: the key's letter on a US
+// keyboard, whatever alphabet it carries.
+TEST(LayoutWithoutLatinLetters, GivesEachLetterKeyItsLetterOnAUsKeyboard) {
+  for (const char* layouts : {"ru", "ua", "gr"}) {
+    Keymap map(layouts, 0);
+    ASSERT_TRUE(map.keymap) << layouts;
+    EXPECT_EQ(map.Key(kKeyA), 'A') << layouts;
+    EXPECT_EQ(map.Key(kKeyQ), 'Q') << layouts;
+    EXPECT_EQ(map.Key(kKeyZ), 'Z') << layouts;
+    EXPECT_EQ(map.Key(kKey1), '1') << layouts << ": digits stay digits";
+  }
+  Keymap ru("ru", 0);
+  constexpr xkb_keycode_t kComma = 59;  // a letter on the Cyrillic layout, a comma on the US one
+  EXPECT_EQ(ru.Key(kComma), std::nullopt);
+}
+
+TEST(UsLetterOfKey, NamesTheLettersOfTheThreeRowsOnly) {
+  const std::pair<const char*, std::optional<std::uint16_t>> cases[] = {
+      {"AC01", 'A'},          {"AD01", 'Q'},          {"AD10", 'P'},
+      {"AB07", 'M'},          {"AC09", 'L'},          {"AB08", std::nullopt},  // the comma key
+      {"AD11", std::nullopt}, {"AE01", std::nullopt}, {"AC00", std::nullopt},
+      {"RTRN", std::nullopt}, {"", std::nullopt},     {"AC1", std::nullopt},
+  };
+  for (const auto& [name, letter] : cases)
+    EXPECT_EQ(tk::x11::UsLetterOfKey(name), letter) << name;
 }
 
 }  // namespace

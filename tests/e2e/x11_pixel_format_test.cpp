@@ -20,6 +20,10 @@ struct FormatCase {
   std::vector<std::uint8_t> bytes;  // the pixel as the server reads it
 };
 
+void PrintTo(const FormatCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PixelLayouts : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(PixelLayouts, EncodeEachChannelIntoItsMask) {

@@ -37,7 +37,7 @@
       pending: () => queue.length > 0,
       waitInput(milliseconds) {
         return new Promise((resolve) => {
-          const timer = milliseconds >= 0 ? setTimeout(done, milliseconds) : null;
+          const timer = milliseconds >= 0 ? setTimeout(done, Math.ceil(milliseconds)) : null;
           function done() {
             clearTimeout(timer);
             wake = null;
@@ -143,7 +143,9 @@
     schedule(milliseconds) {
       if (!current || loop.busy) return;
       clearTimeout(loop.timer);
-      loop.timer = setTimeout(() => loop.run("morvello_step"), Math.max(0, milliseconds));
+      // Timers take whole milliseconds and round down: up, so that the step never comes before its
+      // deadline (an early step finds nothing due and asks again, which the browser clamps to 4 ms).
+      loop.timer = setTimeout(() => loop.run("morvello_step"), Math.max(0, Math.ceil(milliseconds)));
     },
   };
 

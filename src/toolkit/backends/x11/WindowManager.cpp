@@ -1,10 +1,14 @@
 #include "toolkit/backends/x11/WindowManager.h"
 
+#include <xcb/xcbext.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
 #include "toolkit/backends/x11/Reply.h"
+#include "toolkit/backends/x11/WindowPlace.h"
+#include "toolkit/graphics/Geometry.h"
 
 namespace tk::x11 {
 namespace {
@@ -12,6 +16,8 @@ namespace {
 // How long a window waits for the window manager to tell its frame before its first showing.
 constexpr auto kFrameExtentsWait = std::chrono::milliseconds(100);
 constexpr auto kServerTimeWait = std::chrono::milliseconds(500);
+// Who asks, in requests to the window manager: an application, not a pager.
+constexpr std::uint32_t kSourceApplication = 1;
 
 // A window named by a property of type WINDOW, or 0.
 xcb_window_t WindowIn(const xcb_get_property_reply_t* reply) {
@@ -59,7 +65,7 @@ void WindowManager::Manage(xcb_window_t window, WindowState& state, const Window
 }
 
 void WindowManager::PrepareMap(WindowState& state) {
-  state.hints.SetStates(state.kind);
+  state.hints.SetStates(state.kind, IsModal(state));
   if (userTime_) state.hints.SetUserTime(userTime_);
   state.hints.SetSize(state.size.width, state.size.height, state.lastOuter);
 }
@@ -77,31 +83,115 @@ void WindowManager::Withdraw(xcb_window_t window) {
                  reinterpret_cast<const char*>(&withdraw));
 }
 
+xcb_timestamp_t WindowManager::RequestTime() {
+  // Window managers refuse to hand the focus over on a request without a real time.
+  return userTime_ ? userTime_ : serverTime_ ? serverTime_ : ServerTime();
+}
+
 void WindowManager::Activate(xcb_window_t window) {
   const Offer& offer = CurrentOffer();
-  // Window managers refuse to hand the focus over on a request without a real time: the last input's,
-  // else the last change of one of our windows', else one asked for.
-  const xcb_timestamp_t time = userTime_ ? userTime_ : serverTime_ ? serverTime_ : ServerTime();
+  const xcb_timestamp_t time = RequestTime();
+  xcb_connection_t* c = connection_.Get();
   if (offer.present && offer.activeWindow) {
-    constexpr std::uint32_t kSourceApplication = 1;
     SendToRoot(window, Atom::_NET_ACTIVE_WINDOW, {kSourceApplication, time, focused_});
   } else {
-    // Without a window manager nobody else gives the keyboard to the window.
-    xcb_connection_t* c = connection_.Get();
+    // Without a window manager (or one that takes no requests) nobody else raises the window.
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, time);
+  }
+  // Mutter may refuse the request and tiling managers ignore it, which would leave the keyboard on a
+  // window the program has disabled. The server takes a focus change only if it is no older than the
+  // last one: a window restored from its icon is activated well after the click that asked for it, so
+  // the latest time the server has told is taken where it is later.
+  const bool later = serverTime_ && static_cast<std::int32_t>(serverTime_ - time) > 0;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, later ? serverTime_ : time);
+  connection_.Flush();
+}
+
+bool WindowManager::IsIconic(xcb_window_t window) {
+  constexpr std::uint32_t kIconicState = 3;
+  xcb_connection_t* c = connection_.Get();
+  const xcb_atom_t wmState = connection_.Atom()[Atom::WM_STATE];
+  const auto reply =
+      Own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr));
+  return reply && xcb_get_property_value_length(reply.get()) == 4 &&
+         *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == kIconicState;
+}
+
+void WindowManager::Restore(xcb_window_t window) {
+  xcb_map_window(connection_.Get(), window);
+  const Offer& offer = CurrentOffer();
+  if (offer.present && offer.activeWindow)
+    SendToRoot(window, Atom::_NET_ACTIVE_WINDOW, {kSourceApplication, RequestTime(), focused_});
+  connection_.Flush();
+}
+
+void WindowManager::SetEnabled(xcb_window_t window, bool enabled) {
+  windows_.at(window).hints.SetEnabled(enabled);
+  const Atoms& atom = connection_.Atom();
+  for (auto& [id, owned] : windows_) {
+    if (owned.owner != window || owned.kind != WindowKind::Dialog || !owned.shown) continue;
+    // The property for a window manager that has not taken the window in yet, the request for one
+    // that has.
+    owned.hints.SetStates(owned.kind, IsModal(owned));
+    constexpr std::uint32_t kRemove = 0;
+    constexpr std::uint32_t kAdd = 1;
+    SendToRoot(id, Atom::_NET_WM_STATE,
+               {enabled ? kRemove : kAdd, atom[Atom::_NET_WM_STATE_MODAL], 0, kSourceApplication});
   }
   connection_.Flush();
 }
 
+bool WindowManager::IsModal(const WindowState& state) const {
+  if (state.kind == WindowKind::ModalBox) return true;
+  const auto owner = windows_.find(state.owner);
+  return state.kind == WindowKind::Dialog && owner != windows_.end() && !owner->second.enabled;
+}
+
 void WindowManager::LearnFrame(xcb_window_t window) {
   WindowState& state = windows_.at(window);
+  if (state.frameRead) TakeFrame(window, state, true);
   if (state.frameKnown) return;
-  if (!state.frameAsked || state.mapped) return ReadFrame(window, state);
+  if (!state.frameAsked || state.mapped) {
+    AskFrame(window, state);
+    return TakeFrame(window, state, true);
+  }
   // The window manager answers the request with a property change, taken in on the way, and the frame
   // is read then.
-  pump_(kFrameExtentsWait, [&] { return !windows_.contains(window) || windows_.at(window).frameKnown; });
+  pump_(kFrameExtentsWait, [&] {
+    const auto it = windows_.find(window);
+    return it == windows_.end() || (it->second.frameKnown && !it->second.frameRead);
+  });
+}
+
+void WindowManager::DeriveFrame(xcb_window_t window) {
+  WindowState& state = windows_.at(window);
+  if (state.frameRead) TakeFrame(window, state, true);
+  if (state.frameKnown) return;
+  xcb_connection_t* c = connection_.Get();
+  // The window's ancestor just below the root: the frame, or the window itself where there is none.
+  xcb_window_t top = window;
+  for (;;) {
+    const auto tree = Own(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+    if (!tree) return;
+    if (tree->parent == tree->root || tree->parent == XCB_NONE) break;
+    top = tree->parent;
+  }
+  const auto outer = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
+  const auto client = ClientOnRoot(connection_, window);
+  if (!outer || !client) return;
+  const int border = 2 * outer->border_width;
+  const FrameExtents frame{client->x - outer->x, client->y - outer->y,
+                           outer->x + outer->width + border - (client->x + state.size.width),
+                           outer->y + outer->height + border - (client->y + state.size.height)};
+  // A frame wider than this is no frame but something else holding the window (a tiling layout).
+  constexpr int kWidest = 256;
+  for (const int side : {frame.left, frame.top, frame.right, frame.bottom})
+    if (side < 0 || side > kWidest) return;
+  state.frameKnown = true;
+  if (frame == state.frame) return;
+  state.frame = frame;
+  events_.Push(BackendEvent::Type::FrameChanged, window);
 }
 
 void WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {
@@ -114,8 +204,9 @@ void WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {
   const auto it = windows_.find(event.window);
   if (it == windows_.end() && event.window != leader_) return;
   serverTime_ = event.time;
+  // Read without waiting: the answer is taken in when it has come, or when the frame is needed.
   if (it != windows_.end() && event.atom == atom[Atom::_NET_FRAME_EXTENTS])
-    ReadFrame(event.window, it->second);
+    AskFrame(event.window, it->second);
 }
 
 void WindowManager::HandleDestroy(xcb_window_t window) {
@@ -142,8 +233,8 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
   if (!offerAsked_) return offer_;
   xcb_connection_t* c = connection_.Get();
   const Atoms& atom = connection_.Atom();
-  const auto check = Own(xcb_get_property_reply(c, offerAsked_->first, nullptr));
-  const auto supported = Own(xcb_get_property_reply(c, offerAsked_->second, nullptr));
+  const auto check = connection_.Await<xcb_get_property_reply_t>(offerAsked_->first.sequence);
+  const auto supported = connection_.Await<xcb_get_property_reply_t>(offerAsked_->second.sequence);
   offerAsked_.reset();
   offer_ = {};
   const xcb_window_t child = WindowIn(check.get());
@@ -151,9 +242,9 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
     checkWindow_ = 0;
     if (!child) return offer_;
     xcb_generic_error_t* error = nullptr;
-    const auto echo = Own(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1),
-        &error));
+    const auto echo = connection_.Await<xcb_get_property_reply_t>(
+        xcb_get_property(c, 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1).sequence,
+        &error);
     std::free(error);  // a check window that has gone is no fault
     if (WindowIn(echo.get()) != child) return offer_;
     checkWindow_ = child;
@@ -172,24 +263,56 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
   return offer_;
 }
 
-void WindowManager::ReadFrame(xcb_window_t window, WindowState& state) {
+void WindowManager::AskFrame(xcb_window_t window, WindowState& state) {
   xcb_connection_t* c = connection_.Get();
-  const auto reply = Own(xcb_get_property_reply(
-      c,
-      xcb_get_property(c, 0, window, connection_.Atom()[Atom::_NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4),
-      nullptr));
+  // A newer change makes the answer to an older question moot.
+  if (state.frameRead) xcb_discard_reply(c, *state.frameRead);
+  state.frameRead =
+      xcb_get_property(c, 0, window, connection_.Atom()[Atom::_NET_FRAME_EXTENTS], XCB_ATOM_CARDINAL, 0, 4)
+          .sequence;
+}
+
+void WindowManager::TakeFrame(xcb_window_t window, WindowState& state, bool wait) {
+  if (!state.frameRead) return;
+  xcb_connection_t* c = connection_.Get();
+  xcb_get_property_reply_t* raw = nullptr;
+  if (wait) {
+    raw = static_cast<xcb_get_property_reply_t*>(connection_.AwaitReply(*state.frameRead));
+  } else {
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(c, *state.frameRead, &answer, &error)) return;
+    std::free(error);  // the window has gone
+    raw = static_cast<xcb_get_property_reply_t*>(answer);
+  }
+  state.frameRead.reset();
+  const auto reply = Own(raw);
   if (!reply) {
     connection_.Check();
     return;
   }
   if (xcb_get_property_value_length(reply.get()) != 16) return;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-  const FrameExtents frame{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                           static_cast<int>(v[3])};
+  // Any client may set the property to any CARD32: each side is kept to what a screen could show, so
+  // that no sum of a frame and a window overflows.
+  const auto side = [](std::uint32_t value) {
+    return static_cast<int>(std::min<std::uint32_t>(value, static_cast<std::uint32_t>(kMaxCoordinate)));
+  };
+  const FrameExtents frame{side(v[0]), side(v[2]), side(v[1]), side(v[3])};
   const bool changed = !state.frameKnown || frame != state.frame;
   state.frame = frame;
   state.frameKnown = true;
   if (changed) events_.Push(BackendEvent::Type::FrameChanged, window);
+}
+
+void WindowManager::TakeArrivedFrames() {
+  for (auto& [window, state] : windows_)
+    TakeFrame(window, state, false);
+}
+
+void WindowManager::SettleFrame(xcb_window_t window) {
+  WindowState& state = windows_.at(window);
+  if (!state.frameKnown) TakeFrame(window, state, true);
 }
 
 // The server's current time, where no change of our own windows told it yet: a property change on

@@ -19,7 +19,8 @@ struct WindowState {
   WindowHints hints;
   std::unique_ptr<Presenter> presenter;  // made when the window is first shown or presented
   WindowKind kind = WindowKind::Main;
-  TSize clientSize;  // in the toolkit's pixels
+  xcb_window_t owner = 0;  // one of ours, or none
+  TSize clientSize;        // in the toolkit's pixels
   TSize size;
   bool enabled = true;
   bool shown = false;   // asked to be mapped
@@ -28,7 +29,8 @@ struct WindowState {
   bool frameKnown = false;
   bool frameAsked = false;
   FrameExtents frame;
-  std::optional<TPoint> lastOuter;  // so that the window's own moves are not reported as the user's
+  std::optional<unsigned int> frameRead;  // the request that reads a changed frame, until answered
+  std::optional<TPoint> lastOuter;        // so that the window's own moves are not reported as the user's
 };
 
 // By id, for looking up the window an event names. The server may hand out ids in any order, so

@@ -12,6 +12,7 @@
 #include "toolkit/backends/x11/EventTranslator.h"
 #include "toolkit/backends/x11/EventWait.h"
 #include "toolkit/backends/x11/Keyboard.h"
+#include "toolkit/backends/x11/Monitor.h"
 #include "toolkit/backends/x11/Presenter.h"
 #include "toolkit/backends/x11/Reply.h"
 #include "toolkit/backends/x11/ScaleSettings.h"
@@ -69,6 +70,8 @@ class X11Backend final : public Backend {
   TSize ScreenSize() override { return scale_.Down(ScreenPixels()); }
 
   WindowHandle NewWindow(const WindowDesc& desc) override {
+    const TSize size{desc.clientWidth, desc.clientHeight};
+    const TSize onScreen = x11::WindowPixels(size, scale_);
     xcb_connection_t* c = connection_.Get();
     const xcb_window_t id = xcb_generate_id(c);
     // Where a window manager makes the window larger than its client size, the server fills the rest
@@ -76,8 +79,6 @@ class X11Backend final : public Backend {
     std::uint32_t values[4] = {visual_.format.Encode(desc.color), 0, kWindowEvents, visual_.colormap};
     std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK;
     if (visual_.colormap) mask |= XCB_CW_COLORMAP;
-    const TSize size{desc.clientWidth, desc.clientHeight};
-    const TSize onScreen = scale_.Up(size);
     xcb_create_window(c, visual_.depth, id, connection_.Root(), 0, 0,
                       static_cast<std::uint16_t>(onScreen.width), static_cast<std::uint16_t>(onScreen.height),
                       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_.id, mask, values);
@@ -86,8 +87,8 @@ class X11Backend final : public Backend {
     w.kind = desc.kind;
     w.size = onScreen;
     w.clientSize = size;
-    const xcb_window_t owner = windows_.contains(desc.owner) ? desc.owner : 0;
-    windowManager_.Manage(id, w, desc, owner, scale_.Factor());
+    w.owner = windows_.contains(desc.owner) ? desc.owner : 0;
+    windowManager_.Manage(id, w, desc, w.owner, scale_.Factor());
     connection_.Flush();
     return id;
   }
@@ -95,6 +96,7 @@ class X11Backend final : public Backend {
   void DestroyWindow(WindowHandle window) override {
     WindowState& w = Find(window);
     w.presenter.reset();
+    if (w.frameRead) xcb_discard_reply(connection_.Get(), *w.frameRead);
     xcb_destroy_window(connection_.Get(), window);
     windows_.erase(window);
     std::erase(creationOrder_, window);
@@ -124,16 +126,23 @@ class X11Backend final : public Backend {
   void ActivateWindow(WindowHandle window) override {
     WindowState& w = Find(window);
     if (!w.mapped) {
-      // Activation needs a viewable window; it is carried out once the window is mapped.
+      // Activation needs a viewable window; it is carried out once the window is mapped. A window the
+      // user minimized is brought back for it.
       w.activateOnMap = w.shown;
+      if (w.shown && windowManager_.IsIconic(window)) windowManager_.Restore(window);
       return;
     }
     windowManager_.Activate(window);
   }
 
   // X11 has no disabled windows; input to them is dropped on the way in, as a disabled native window
-  // would.
-  void SetWindowEnabled(WindowHandle window, bool enabled) override { Find(window).enabled = enabled; }
+  // would, and the window manager is told what a disabled window does not do.
+  void SetWindowEnabled(WindowHandle window, bool enabled) override {
+    WindowState& w = Find(window);
+    if (w.enabled == enabled) return;
+    w.enabled = enabled;
+    windowManager_.SetEnabled(window, enabled);
+  }
 
   void SetWindowTitle(WindowHandle window, const std::string& title) override {
     Find(window).hints.SetTitle(title);
@@ -155,10 +164,22 @@ class X11Backend final : public Backend {
     return scale_.Down(Find(window).frame);
   }
 
-  // In screen pixels: the frame is as wide as the window manager draws it, whatever the factor.
+  // In screen pixels: the frame is as wide as the window manager draws it, whatever the factor. On the
+  // primary monitor, not across all of them.
   void CentreWindow(WindowHandle window, TSize clientSize) override {
     WindowFrame(window);  // waits for the frame, as the first centring needs it
-    MoveOuter(window, CentredOuterPosition(ScreenPixels(), scale_.Up(clientSize), Find(window).frame));
+    const TRect monitor = x11::PrimaryMonitor(connection_, ScreenPixels());
+    const TPoint inMonitor =
+        CentredOuterPosition({monitor.Width(), monitor.Height()}, scale_.Up(clientSize), Find(window).frame);
+    MoveOuter(window, {monitor.left + inMonitor.x, monitor.top + inMonitor.y});
+  }
+
+  Framebuffer NewFramebuffer(WindowHandle window, TSize size) override {
+    WindowState& w = Find(window);
+    if (size == w.clientSize)
+      if (std::uint32_t* memory = PresenterOf(window, w).LendPixels())
+        return Framebuffer::Over(memory, size.width, size.height);
+    return Framebuffer(size.width, size.height);
   }
 
   void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override {
@@ -236,6 +257,7 @@ class X11Backend final : public Backend {
   void PumpUntil(TimePoint until, const std::function<bool()>& done) {
     connection_.Flush();
     while (!done()) {
+      if (x11::QuitSignalled()) return;  // the program is ending: no wait for the window manager
       translator_.TranslateReceived();
       if (done()) return;
       const TimePoint now = Now();
@@ -244,8 +266,9 @@ class X11Backend final : public Backend {
       const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
       const timespec timeout{static_cast<time_t>(seconds.count()),
                              static_cast<long>((span - seconds).count())};
-      pollfd input{connection_.Descriptor(), POLLIN, 0};
-      ppoll(&input, 1, &timeout, nullptr);
+      connection_.Flush();  // what the events asked for (a changed frame's read) goes out before the wait
+      pollfd fds[2] = {{connection_.Descriptor(), POLLIN, 0}, {x11::QuitSignalDescriptor(), POLLIN, 0}};
+      ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
     }
   }
 
