@@ -351,6 +351,17 @@ class Lifecycle(PageTest):
         self.browser.evaluate("document.getElementById('restart').click()")
         self.assertShows("Morvello", "home.png", "the program started again")
 
+    def test_an_idle_program_does_not_wake_up(self):
+        self.assertShows("Morvello", "home.png")
+        # Every step takes the page's input first: count how often it is asked for.
+        self.browser.evaluate("(() => { const page = morvello.page(); const take = page.takeInput; window.asked = 0;"
+                              " page.takeInput = () => { window.asked++; return take(); }; })()")
+        time.sleep(2)
+        self.assertEqual(self.browser.evaluate("window.asked"), 0, "steps in 2 s with no input")
+        self.page.keys("ArrowDown")
+        self.assertShows("Morvello", "stone.png")
+        self.assertGreater(self.browser.evaluate("window.asked"), 0, "the count sees the steps that input makes")
+
     def test_close_morvello_ends_the_program(self):
         self.page.keys("c", ALT)
         self.assertEqual(self.page.exit_code(), 0)
@@ -369,6 +380,12 @@ class Lifecycle(PageTest):
         self.page.keys("Enter")
         self.assertEqual(self.page.exit_code(), 1)
         self.assertEqual(self.page.ended_text(), "Morvello has ended with exit code 1.")
+
+    def test_a_browser_without_webassembly_is_told_so(self):
+        self.browser.page("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
+        self.page.open(self.url)
+        self.assertEqual(self.page.exit_code(), 1)
+        self.assertTrue(self.page.ended_text().startswith("Morvello could not start: "), self.page.ended_text())
 
     def test_the_page_works_from_disk(self):
         self.page.open("file://" + os.path.abspath(OPTIONS.page))
