@@ -56,6 +56,14 @@ class Win32BackendTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  // Work for the system's own loops that counts its runs and asks again in 10 ms.
+  void CountNestedLoopWork(int& runs) {
+    backend_->SetNestedLoopWork([this, &runs]() -> std::optional<tk::TimePoint> {
+      ++runs;
+      return backend_->Now() + 10ms;
+    });
+  }
+
   std::unique_ptr<tk::Backend> backend_;
 };
 
@@ -356,10 +364,7 @@ TEST_F(Win32BackendTest, TheSystemsOwnLoopsRunTheToolkitsDueWorkUntilTheyEnd) {
   HWND hwnd = Native("Dragged");
   Drain();
   int runs = 0;
-  backend_->SetNestedLoopWork([&]() -> std::optional<tk::TimePoint> {
-    ++runs;
-    return backend_->Now() + 10ms;
-  });
+  CountNestedLoopWork(runs);
   // What DefWindowProc does while the caption is dragged: announce it, then pump on its own.
   SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   EXPECT_EQ(runs, 1) << "at once when the loop begins";
@@ -381,10 +386,7 @@ TEST_F(Win32BackendTest, NestedSystemLoopsKeepTheWorkGoingUntilTheOutermostEnds)
   HWND hwnd = Native("Nested");
   Drain();
   int runs = 0;
-  backend_->SetNestedLoopWork([&]() -> std::optional<tk::TimePoint> {
-    ++runs;
-    return backend_->Now() + 10ms;
-  });
+  CountNestedLoopWork(runs);
   // Dispatches the timer's messages until the work has run `target` times, or gives up after a while.
   const auto pumpUntil = [&](int target) {
     const tk::TimePoint limit = backend_->Now() + 2s;
