@@ -303,5 +303,33 @@ TEST_F(FaultsOnX, NoDescriptorForTheSignalPipeEndsStartUpWithAMessage) {
   EXPECT_NE(Output().find("morvello: cannot watch for signals: "), std::string::npos) << Output();
 }
 
+// Address space too small to paint at factor 4: the program says so and ends, never a bare
+// std::bad_alloc, a blank window or a crash. The limit where that happens depends on the build, so a
+// range is tried: below it the loader fails, above it the program runs. (Not for a sanitized build, whose
+// runtime reserves more address space than any of these limits.)
+TEST_F(FaultsOnX, RunningOutOfMemoryWhilePaintingEndsWithOneLineAndCodeOne) {
+  int outOfMemory = 0;
+  for (int kilobytes = 6000; kilobytes <= 14000; kilobytes += 1000) {
+    SCOPED_TRACE(kilobytes);
+    const pid_t pid =
+        Spawn({"bash", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec timeout 2 \"$0\"",
+               program_.string()},
+              display_->Name(), dir_ / "program.out", {"MORVELLO_SCALE=4"});
+    ASSERT_GT(pid, 0);
+    const int status = Wait(pid);
+    const std::string output = Output();
+    ASSERT_TRUE(WIFEXITED(status)) << DescribeStatus(status) << "\n" << output;
+    if (WEXITSTATUS(status) == 127) continue;  // the program could not even be loaded
+    if (WEXITSTATUS(status) == 124) {          // it ran until timeout ended it
+      EXPECT_EQ(output, "");
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_EQ(output, "morvello: out of memory\n");
+    ++outOfMemory;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit in the range stopped the program short of memory";
+}
+
 }  // namespace
 }  // namespace reliability
