@@ -174,7 +174,8 @@ TEST_F(FaultsOnX, LosingTheDisplayEndsItWithACodeOfOneAndAMessage) {
   const int status = Wait(pid);
   const std::string output = Output();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n" << output;
-  EXPECT_NE(output.find("connection"), std::string::npos) << "the message says what went wrong: " << output;
+  EXPECT_NE(output.find("morvello: the connection to the X server was lost\n"), std::string::npos)
+      << "the message says what went wrong, after the program's name as every other: " << output;
   EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
   EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
 }
