@@ -222,7 +222,9 @@ TEST_F(FaultsOnX, ASignalEndsItThroughItsExitStepsWhileTheServerDoesNotAnswer) {
     std::vector<std::string> xdotool{"xdotool", "windowfocus", "--sync", *window};
     xdotool.insert(xdotool.end(), c.input.begin(), c.input.end());
     EXPECT_EQ(display_->Tool(xdotool), 0);
-    if (c.box) EXPECT_TRUE(display_->WaitForWindow(c.box)) << Output();
+    if (c.box) {
+      EXPECT_TRUE(display_->WaitForWindow(c.box)) << Output();
+    }
     const pid_t program = ProgramOf(launcher);
     display_->Freeze(true);
     // Long enough for the program to be waiting for the server's answer to its next frame.
