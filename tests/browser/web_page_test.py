@@ -250,6 +250,17 @@ class Screens(PageTest):
         self.assertEqual(self.page.exit_code(), 0)
 
 
+    def test_the_readmes_screenshot_is_current(self):
+        # The main window with the page's frame, as the README shows it.
+        self.assertShows("Morvello", "home.png")
+        window = self.page.window("Morvello")
+        left, top, right, bottom = FRAME
+        outer = dict(window, x=window["x"] - left, y=window["y"] - top, width=window["width"] + left + right,
+                     height=window["height"] + top + bottom)
+        readme = png.read(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                                       "main-window-chromium.png"))
+        self.assertEqual(readme.difference(self.page.capture(outer)), "", "docs/main-window-chromium.png")
+
     def test_the_address_chooses_the_factor(self):
         # A page tall enough for the window at twice its size.
         self.browser.page("Emulation.setDeviceMetricsOverride", width=1024, height=900, deviceScaleFactor=0,
@@ -339,6 +350,17 @@ class Lifecycle(PageTest):
         self.assertEqual(self.page.ended_text(), "Morvello has ended.")
         self.browser.evaluate("document.getElementById('restart').click()")
         self.assertShows("Morvello", "home.png", "the program started again")
+
+    def test_an_idle_program_does_not_wake_up(self):
+        self.assertShows("Morvello", "home.png")
+        # Every step takes the page's input first: count how often it is asked for.
+        self.browser.evaluate("(() => { const page = morvello.page(); const take = page.takeInput; window.asked = 0;"
+                              " page.takeInput = () => { window.asked++; return take(); }; })()")
+        time.sleep(2)
+        self.assertEqual(self.browser.evaluate("window.asked"), 0, "steps in 2 s with no input")
+        self.page.keys("ArrowDown")
+        self.assertShows("Morvello", "stone.png")
+        self.assertGreater(self.browser.evaluate("window.asked"), 0, "the count sees the steps that input makes")
 
     def test_close_morvello_ends_the_program(self):
         self.page.keys("c", ALT)

@@ -108,6 +108,9 @@ void TForm::SetVisible(bool value) {
   }
   TControl::SetVisible(false);
   captured_ = nullptr;
+  // The centring belongs to the first showing: a frame that changes later (a window manager clears it
+  // when the window is withdrawn and sets it again) moves nothing.
+  recentreOnFrameChange_ = false;
   if (HandleAllocated()) WindowSystem().HideWindow(handle_);
   if (Application) Application->FormActivation().Hidden(*this);
 }
@@ -239,6 +242,8 @@ void TForm::DestroyHandle() {
   if (!handle_) return;
   if (Application) Application->WindowSystem().DestroyWindow(handle_);
   handle_ = 0;
+  // Memory the window system lent for the window's pixels went with it.
+  if (!pixels_.OwnsPixels()) pixels_ = Framebuffer();
 }
 
 void TForm::PlaceOnFirstShowing() {
@@ -281,7 +286,8 @@ void TForm::PaintDirty() {
   // Taken first: an invalidation made while painting waits for the next pass.
   const std::vector<TRect>& painting = dirty_.TakeForPainting();
   // Made at the first paint: a form that is never shown never holds its pixels.
-  if (pixels_.Width() != Width() || pixels_.Height() != Height()) pixels_ = Framebuffer(Width(), Height());
+  if (pixels_.Width() != Width() || pixels_.Height() != Height())
+    pixels_ = WindowSystem().NewFramebuffer(Handle(), {Width(), Height()});
   TCanvas canvas(pixels_, WindowSystem().SystemColors());
   for (const TRect& rect : painting) {
     canvas.SetClipRect(rect);

@@ -39,8 +39,8 @@ Presenter::~Presenter() {
       xcb_discard_reply(c, attachSequence_);
     }
     xcb_shm_detach(c, shmSegment_);
-    ReleaseShmMemory();
   }
+  if (shmMemory_) ReleaseShmMemory();
   xcb_free_gc(c, gc_);
 }
 
@@ -104,10 +104,17 @@ bool Presenter::ShmAccepted() {
   std::free(error);
   std::free(none);
   if (refused) {
-    ReleaseShmMemory();
+    // Memory lent to the toolkit stays, and is presented by plain PutImage.
+    if (!lent_) ReleaseShmMemory();
     shmSegment_ = 0;
   }
   return shmSegment_ != 0;
+}
+
+std::uint32_t* Presenter::LendPixels() {
+  if (!shmMemory_ || scale_.Factor() != 1 || !format_.IsToolkits()) return nullptr;
+  lent_ = true;
+  return reinterpret_cast<std::uint32_t*>(shmMemory_);
 }
 
 void Presenter::Present(const Framebuffer& pixels, std::span<const TRect> dirty) {
@@ -145,7 +152,9 @@ void Presenter::Convert(const Framebuffer& pixels, const TRect& rect, std::uint8
 
 void Presenter::PresentShm(const Framebuffer& pixels, std::span<const TRect> rects) {
   xcb_connection_t* c = connection_.Get();
-  if (shmBusy_) {
+  const bool inPlace = lent_ && pixels.Row(0) == reinterpret_cast<const std::uint32_t*>(shmMemory_);
+  // Pixels painted in place are written already; the server reads the newest of them either way.
+  if (shmBusy_ && !inPlace) {
     // The server may still be reading the last image; once a request made after it is answered, it
     // has finished.
     const auto answer = connection_.Await<xcb_get_input_focus_reply_t>(xcb_get_input_focus(c).sequence);
@@ -155,9 +164,11 @@ void Presenter::PresentShm(const Framebuffer& pixels, std::span<const TRect> rec
   }
   const int stride = format_.Stride(screenSize_.width);
   const int bpp = format_.BytesPerPixel();
-  for (const TRect& r : rects) {
-    const TRect s = scale_.Up(r);
-    Convert(pixels, r, shmMemory_ + static_cast<std::size_t>(s.top) * stride + s.left * bpp, stride);
+  if (!inPlace) {
+    for (const TRect& r : rects) {
+      const TRect s = scale_.Up(r);
+      Convert(pixels, r, shmMemory_ + static_cast<std::size_t>(s.top) * stride + s.left * bpp, stride);
+    }
   }
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const TRect r = scale_.Up(rects[i]);

@@ -27,6 +27,10 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
 
   void Present(const Framebuffer& pixels, std::span<const TRect> dirty);
+  // The shared image's own memory for the toolkit to paint in, where its pixels go to the server as
+  // they are (factor 1, the toolkit's layout): a present then sends the request alone, and there is
+  // no second copy of the pixels. Valid until the presenter goes; nothing where there is no such image.
+  std::uint32_t* LendPixels();
   // The server has read the shared image: it may be written again without a round trip.
   void ShmCompleted() { shmBusy_ = false; }
   bool UsesShm() const { return shmSegment_ != 0; }
@@ -61,6 +65,7 @@ class Presenter {
   unsigned shmAnswer_ = 0;  // the question whose answer tells whether the attach was taken
   bool shmAnswered_ = true;
   bool shmBusy_ = false;
+  bool lent_ = false;  // the toolkit paints in shmMemory_
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint32_t> wideRow_;  // one row enlarged, before it is converted
   std::vector<TRect> rects_;
