@@ -2,8 +2,22 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+#include <new>
+
 namespace tk::x11 {
 namespace {
+
+// A library that is missing gives nothing; one that is there but cannot be mapped means the address
+// space is full, which the program reports as any other shortage of memory.
+void* Open(const char* name) {
+  void* library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
+  if (!library) {
+    const char* why = dlerror();
+    if (why && !std::strstr(why, "cannot open shared object file")) throw std::bad_alloc();
+  }
+  return library;
+}
 
 template <class F>
 bool Bind(void* library, const char* name, F& slot) {
@@ -13,8 +27,8 @@ bool Bind(void* library, const char* name, F& slot) {
 
 const XkbCommon* LoadTable() {
   // Kept for the life of the process: keymaps and states made by them live until the end.
-  void* common = dlopen("libxkbcommon.so.0", RTLD_LAZY | RTLD_LOCAL);
-  void* x11 = dlopen("libxkbcommon-x11.so.0", RTLD_LAZY | RTLD_LOCAL);
+  void* common = Open("libxkbcommon.so.0");
+  void* x11 = Open("libxkbcommon-x11.so.0");
   static XkbCommon table;
   XkbCommon& t = table;
   const bool complete = Bind(common, "xkb_context_new", t.context_new) &&
