@@ -67,6 +67,13 @@ WineSession::~WineSession() {
   }
 }
 
+std::unique_ptr<Process> WineSession::RunBeside(const std::vector<std::string>& argv) {
+  std::vector<std::string> command{"env", "WINEPREFIX=" + (work_ / "prefix").string(), kDllOverrides,
+                                   "WINEDEBUG=-all", "wine"};
+  command.insert(command.end(), argv.begin(), argv.end());
+  return std::make_unique<Process>(command, x_->Display());
+}
+
 std::string WineSession::Transcript() {
   const auto exitCode = program_->Wait(std::chrono::milliseconds(0));
   std::string all = exitCode ? "[the program ended with " + std::to_string(*exitCode) + "]\n" : "";

@@ -34,6 +34,8 @@ class WineSession : public ProgramSession {
   pid_t Pid() const { return program_->Pid(); }
   // What Wine and the program wrote, and whether the program has ended.
   std::string Transcript() override;
+  // Another Windows program in the same prefix and on the same display, beside the program.
+  std::unique_ptr<Process> RunBeside(const std::vector<std::string>& argv);
 
  private:
   WineSession() = default;

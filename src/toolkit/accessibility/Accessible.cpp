@@ -215,6 +215,7 @@ StateSet Accessible::States() const {
     states.Set(State::Focused, win->Focused());
     states.Set(State::Default, win->KeyWants() & kwDefault);
   }
+  if (auto* button = dynamic_cast<TButton*>(control_)) states.Set(State::Pressed, button->Pressed());
   if (const TComboBox* combo = Combo()) {
     states.Set(State::Expandable);
     states.Set(State::Expanded, combo->DroppedDown());

@@ -60,6 +60,8 @@ const char* StateName(State state) {
       return "expanded";
     case State::Collapsed:
       return "collapsed";
+    case State::Pressed:
+      return "pressed";
     case State::Count:
       break;
   }

@@ -35,6 +35,7 @@ enum class State : std::uint8_t {
   Expandable,
   Expanded,
   Collapsed,
+  Pressed,  // a push button held down
   Count,
 };
 

@@ -18,6 +18,9 @@ class TButton : public TWinControl {
   int ModalResult() const { return modalResult_; }
   void SetModalResult(int value) { modalResult_ = value; }
 
+  // Held down by the mouse or the space bar.
+  bool Pressed() const { return behavior_.Pressed(); }
+
   void Click() override;
   void Paint(TCanvas& canvas) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

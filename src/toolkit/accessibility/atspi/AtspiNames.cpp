@@ -60,6 +60,8 @@ std::uint32_t AtspiState(State state) {
       return 10;
     case State::Collapsed:
       return 5;
+    case State::Pressed:
+      return 20;
     case State::Count:
       break;
   }

@@ -64,8 +64,7 @@ void DeadlineWait::Wait(std::optional<TimePoint> deadline) {
   const DWORD result =
       MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   if (count) CancelWaitableTimer(timer_);
-  if (result == WAIT_FAILED)
-    throw SystemFailure("Cannot wait for messages");
+  if (result == WAIT_FAILED) throw SystemFailure("Cannot wait for messages");
 }
 
 }  // namespace tk::win32

@@ -12,6 +12,7 @@
 #include "toolkit/backends/ScaleChoice.h"
 #include "toolkit/backends/ScaleMap.h"
 #include "toolkit/backends/ScaledIcon.h"
+#include "toolkit/backends/win32/AccessibilityHost.h"
 #include "toolkit/backends/win32/DeadlineWait.h"
 #include "toolkit/backends/win32/Dpi.h"
 #include "toolkit/backends/win32/NativeWindow.h"
@@ -84,7 +85,7 @@ ImageData IconImage(const ArgbImage& argb) {
 
 // The facade: the toolkit's calls on the backend's windows. Their messages are the window
 // procedure's, their pixels the presenter's.
-class Win32Backend final : public Backend, private win32::WindowHost {
+class Win32Backend final : public Backend, public win32::AccessibilityHost, private win32::WindowHost {
  public:
   Win32Backend()
       : instance_(GetModuleHandleW(nullptr)),
@@ -229,6 +230,22 @@ class Win32Backend final : public Backend, private win32::WindowHost {
 
   void SetNestedLoopWork(NestedLoopWork work) override { nestedLoopWork_ = std::move(work); }
 
+  // No descriptors to wait on (AddWaitSource stays false); a source woken by Wake is forgotten here.
+  void RemoveWaitSource(WaitSource& source) override {
+    std::erase_if(pending_, [&source](const BackendEvent& e) { return e.source == &source; });
+  }
+
+  void SetObjectRequestHandler(ObjectRequest handler) override { objectRequest_ = std::move(handler); }
+  void* NativeHandle(WindowHandle window) override {
+    NativeWindow* w = Lookup(window);
+    return w ? w->hwnd : nullptr;
+  }
+  void Wake(WaitSource& source) override {
+    for (const BackendEvent& e : pending_)
+      if (e.source == &source) return;
+    Push(BackendEvent::Type::SourceReady, 0).source = &source;
+  }
+
   void ReportFailure(const std::string& caption, const std::string& text) override {
     ShowSystemErrorBox(caption, text);
   }
@@ -336,6 +353,14 @@ class Win32Backend final : public Backend, private win32::WindowHost {
     }
   }
 
+  std::optional<std::intptr_t> AnswerObjectRequest(WindowHandle window, WPARAM wParam,
+                                                   LPARAM lParam) override {
+    if (!objectRequest_) return std::nullopt;
+    const std::intptr_t answer = objectRequest_(window, wParam, lParam);
+    if (answer == 0) return std::nullopt;
+    return answer;
+  }
+
   std::optional<TimePoint> RunNestedLoopWork() override {
     if (!nestedLoopWork_ || failure_) return std::nullopt;
     return nestedLoopWork_();
@@ -354,6 +379,7 @@ class Win32Backend final : public Backend, private win32::WindowHost {
   WindowHandle lastHandle_ = 0;
   std::deque<BackendEvent> pending_;
   NestedLoopWork nestedLoopWork_;
+  ObjectRequest objectRequest_;
   bool startRequestPending_ = true;
   std::exception_ptr failure_;
 };

@@ -128,6 +128,9 @@ LRESULT WindowProcedure::Handle(HWND hwnd, WindowHandle handle, UINT message, WP
       if (route.systemDefault) break;
       return 0;
     }
+    case WM_GETOBJECT:
+      if (const auto answer = host_.AnswerObjectRequest(handle, wParam, lParam)) return *answer;
+      break;
     case WM_SYSCOLORCHANGE:
       host_.ColorsChanged();
       break;

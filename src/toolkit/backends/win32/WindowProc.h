@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 
@@ -21,6 +22,9 @@ class WindowHost {
   virtual void Rescale(NativeWindow& w, unsigned dpi, std::optional<TPoint> place) = 0;
   // The user chose other system colours.
   virtual void ColorsChanged() = 0;
+  // A screen reader asks for the window's object (WM_GETOBJECT); nothing leaves it to the system.
+  virtual std::optional<std::intptr_t> AnswerObjectRequest(WindowHandle window, WPARAM wParam,
+                                                           LPARAM lParam) = 0;
   // Runs the ticks that are due and paints; the next deadline, or nothing to wait for.
   virtual std::optional<TimePoint> RunNestedLoopWork() = 0;
   virtual TimePoint Now() = 0;

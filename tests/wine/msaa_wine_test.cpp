@@ -1,0 +1,190 @@
+// The program as Windows' screen readers read it: an MSAA client of our own (msaa/msaa_client.cpp),
+// cross-built and run under Wine beside the program, out of process as a screen reader is, walks the
+// windows, presses, records win events while the user types, and calls with bad arguments.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramTest.h"
+#include "WineSession.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+using Lines = std::vector<std::string>;
+
+class MsaaOnWine : public ProgramTest {
+ protected:
+  void SetUp() override { LaunchToMainWindow(WineProgram("Openbox", MORVELLO_WINDOWS_PROGRAM)); }
+
+  std::unique_ptr<Process> Start(const Lines& step) {
+    Lines argv{MORVELLO_MSAA_CLIENT};
+    argv.insert(argv.end(), step.begin(), step.end());
+    return dynamic_cast<WineSession&>(Session()).RunBeside(argv);
+  }
+
+  // The next line of the client's output, without the line end Windows gives it.
+  static std::optional<std::string> Next(Process& client, std::chrono::milliseconds timeout) {
+    std::optional<std::string> line = client.ReadLine(timeout);
+    if (line) line->erase(std::remove(line->begin(), line->end(), '\r'), line->end());
+    return line;
+  }
+
+  // One step of the client to its end: what it printed. A client that fails is a failed test.
+  Lines Client(const Lines& step) {
+    std::unique_ptr<Process> client = Start(step);
+    Lines lines;
+    while (const auto line = Next(*client, 30s))
+      lines.push_back(*line);
+    EXPECT_EQ(client->Wait(10s), 0) << "msaa_client " << step.front() << "\n" << Session().Transcript();
+    return lines;
+  }
+};
+
+const Lines kMainWindow = {
+    "client area: matches",
+    "client|Morvello|||||0,0,169,345",
+    "  pane||||||8,8,153,153",
+    "    graphic|Bubbles|||||64,64,41,41",
+    "  pushbutton|Stretch more|focusable|Alt+M|Press||8,216,75,25",
+    "  pushbutton|Stretch less|focusable|Alt+L|Press||88,216,73,25",
+    "  pushbutton|Close Morvello|focusable|Alt+C|Press||8,312,153,25",
+    "  combobox|Bubbles|focusable focused collapsed|||Bubbles|8,184,153,21",
+    "    list||invisible||||nowhere",
+    "      listitem|Bubbles|invisible selectable selected||||nowhere",
+    "      listitem|Carved Stone|invisible selectable||||nowhere",
+    "      listitem|Circles|invisible selectable||||nowhere",
+    "  graphic|Bubbles|invisible||||8,352,17,17",
+    "  graphic|Carved Stone|invisible||||32,352,17,17",
+    "  graphic|Circles|invisible||||56,352,17,17",
+    "  text|Select bitmap to stretch:|readonly||||8,168,114,13",
+    "  pushbutton|Max. stretch|focusable|Alt+X|Press||8,248,75,25",
+    "  pushbutton|Min. stretch|focusable|Alt+N|Press||88,248,73,25",
+    "  pushbutton|About Morvello|focusable|Alt+A|Press||8,280,153,25",
+};
+
+std::string Joined(const Lines& lines) {
+  std::ostringstream out;
+  for (const std::string& line : lines)
+    out << line << "\n";
+  return out.str();
+}
+
+TEST_F(MsaaOnWine, TheClientWalksBothWindowsAndTheQuestionAndPressesToTheMaximum) {
+  if (!Ready()) return;
+  EXPECT_EQ(Joined(Client({"tree", "Morvello"})), Joined(kMainWindow));
+
+  EXPECT_EQ(Client({"press", "Morvello", "About Morvello"}), Lines{"press: S_OK"});
+  EXPECT_EQ(
+      Joined(Client({"tree", "About Morvello"})),
+      Joined({
+          "client area: matches",
+          "dialog|About Morvello|||||0,0,298,213",
+          "  pane||||||8,8,281,161",
+          "    graphic|Program icon|||||16,16,65,57",
+          "    text|Morvello|readonly||||96,24,40,13",
+          "    text|Version 1.0 Final|readonly||||96,48,78,13",
+          "    text|Written by the Morvello developers as a small study of stretch.|readonly||||16,88,265,26",
+          "    text|Stretch the texture two pixels at a time, or let it run to its largest or smallest size. "
+          "Pick another texture from the list at any time.|readonly||||16,120,265,41",
+          "  pushbutton|OK|focusable focused default||Press||111,180,75,25",
+      }));
+  // The main window is disabled while the box is up.
+  EXPECT_EQ(Client({"tree", "Morvello"})[1], "client|Morvello|unavailable||||0,0,169,345");
+  EXPECT_EQ(Client({"press", "About Morvello", "OK"}), Lines{"press: S_OK"});
+  ASSERT_TRUE(WaitGone("About Morvello"));
+
+  EXPECT_EQ(Client({"press", "Morvello", "Max. stretch"}), Lines{"press: S_OK"});
+  // The first object of that name is the picture being stretched.
+  EXPECT_EQ(Client({"size", "Morvello", "Bubbles", "149"}), Lines{"width: 149"});
+  // At the limit, one more stretch asks.
+  EXPECT_EQ(Client({"press", "Morvello", "Stretch more"}), Lines{"press: S_OK"});
+  EXPECT_EQ(
+      Joined(Client({"tree", "Stretch Error"})),
+      Joined({
+          "client area: matches",
+          "dialog|Stretch Error|||||0,0,386,91",
+          "  graphic||||||12,12,32,32",
+          "  text|Maximum stretch value reached. Do you want to reset the bitmap to its original stretch "
+          "value?|readonly||||56,15,318,26",
+          "  pushbutton|Yes|focusable focused default|Alt+Y|Press||115,56,75,23",
+          "  pushbutton|No|focusable|Alt+N|Press||196,56,75,23",
+      }));
+
+  // A client that holds the question's objects after it is answered gets told they are gone.
+  EXPECT_EQ(Joined(Client({"gone", "Stretch Error", "No"})),
+            Joined({
+                "press: S_OK",
+                "window: gone",
+                "name of the window's object: RPC_E_DISCONNECTED",
+                "children of the window's object: RPC_E_DISCONNECTED",
+                "name of the button: RPC_E_DISCONNECTED",
+                "location of the button: RPC_E_DISCONNECTED",
+                "press the button again: RPC_E_DISCONNECTED",
+            }));
+  Keys("alt+c");
+  EXPECT_EQ(ExitCode(), 0) << Session().Transcript();
+}
+
+TEST_F(MsaaOnWine, FocusAndDialogEventsFollowTheKeys) {
+  if (!Ready()) return;
+  // A client's first request starts the events.
+  Client({"tree", "Morvello"});
+  std::unique_ptr<Process> client = Start({"events", "15"});
+  ASSERT_EQ(Next(*client, 30s), "ready") << Session().Transcript();
+  Keys("Tab");
+  Keys("alt+a");
+  ASSERT_TRUE(X().FindWindow("About Morvello", 20s));
+  Keys("Return");
+  ASSERT_TRUE(WaitGone("About Morvello"));
+  Lines events;
+  while (const auto line = Next(*client, 30s)) {
+    if (*line == "done") break;
+    events.push_back(*line);
+  }
+  // In this order, with whatever else the system tells between them.
+  const Lines expected = {
+      "focus|pushbutton|Stretch more",
+      "dialogstart|dialog|About Morvello",
+      "focus|pushbutton|OK",
+      "dialogend|dialog|About Morvello",
+      // Alt+A pressed the button without taking the focus, which goes back where it was.
+      "focus|pushbutton|Stretch more",
+  };
+  auto at = events.begin();
+  for (const std::string& want : expected) {
+    at = std::find_if(at, events.end(), [&](const std::string& e) { return e.rfind(want, 0) == 0; });
+    ASSERT_NE(at, events.end()) << "no " << want << " in order among\n" << Joined(events);
+  }
+}
+
+TEST_F(MsaaOnWine, BadArgumentsAreRefusedWithoutHarm) {
+  if (!Ready()) return;
+  EXPECT_EQ(Joined(Client({"bad", "Morvello"})), Joined({
+                                                     "name of a child past the last: E_INVALIDARG",
+                                                     "name of child -12345: E_INVALIDARG",
+                                                     "name with a string for the id: E_INVALIDARG",
+                                                     "role with an empty variant: E_INVALIDARG",
+                                                     "child 0: E_INVALIDARG",
+                                                     "child past the last: E_INVALIDARG",
+                                                     "location of child -1: E_INVALIDARG",
+                                                     "navigate direction 99: E_INVALIDARG",
+                                                     "select with no flags: E_INVALIDARG",
+                                                     "select the window: DISP_E_MEMBERNOTFOUND",
+                                                     "default action of the window: DISP_E_MEMBERNOTFOUND",
+                                                     "hit test far away: S_FALSE",
+                                                 }));
+  // The program is unharmed and still read.
+  EXPECT_EQ(Joined(Client({"tree", "Morvello"})), Joined(kMainWindow));
+  Keys("alt+c");
+  EXPECT_EQ(ExitCode(), 0) << Session().Transcript();
+}
+
+}  // namespace
+}  // namespace e2e
