@@ -250,6 +250,25 @@ class Screens(PageTest):
         self.assertEqual(self.page.exit_code(), 0)
 
 
+    def test_the_readmes_screenshot_is_current(self):
+        # The main window with the page's frame, as the README shows it.
+        self.assertShows("Morvello", "home.png")
+        window = self.page.window("Morvello")
+        left, top, right, bottom = FRAME
+        outer = dict(window, x=window["x"] - left, y=window["y"] - top, width=window["width"] + left + right,
+                     height=window["height"] + top + bottom)
+        readme = png.read(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                                       "main-window-chromium.png"))
+        self.assertEqual(readme.difference(self.page.capture(outer)), "", "docs/main-window-chromium.png")
+
+    def test_the_address_chooses_the_factor(self):
+        # A page tall enough for the window at twice its size.
+        self.browser.page("Emulation.setDeviceMetricsOverride", width=1024, height=900, deviceScaleFactor=0,
+                          mobile=False)
+        self.page.open(self.url + "?scale=2")
+        self.assertEqual(self.page.difference("Morvello", screen("home.png").enlarged(2)), "")
+
+
 class ScreensAtTwo(PageTest):
     """A screen of twice the density: every pixel a 2 x 2 block, crisp."""
     scale = 2
@@ -304,6 +323,15 @@ class Input(PageTest):
         self.browser.evaluate("window.dispatchEvent(new Event('focus'))")
         self.assertTrue(self.browser.wait_for("morvello.page().windows[0].active", 5), "focus activates")
         self.assertEqual(self.caption_colour(), 0x000080, "an active caption")
+
+    def test_the_desktop_follows_the_pages_size(self):
+        self.browser.page("Emulation.setDeviceMetricsOverride", width=640, height=480, deviceScaleFactor=0,
+                          mobile=False)
+        self.assertTrue(self.browser.wait_for("document.getElementById('desktop').width === 640", 5))
+        self.assertEqual(self.browser.evaluate("document.getElementById('desktop').height"), 480)
+        window = self.page.window("Morvello")
+        self.assertLessEqual(window["y"] + window["height"] + 3, 480, "the window is moved back onto the page")
+        self.assertShows("Morvello", "home.png", "the window is drawn again on the new desktop")
 
     def caption_colour(self):
         w = self.page.window("Morvello")

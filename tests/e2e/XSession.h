@@ -26,6 +26,8 @@ class XSession {
   bool HasWindowManager() const { return windowManager_ != nullptr; }
 
   const std::string& Display() const { return display_; }
+  // The X server's process, for a test that stops it (SIGSTOP) as a server that no longer answers.
+  pid_t ServerPid() const { return server_ ? server_->Pid() : -1; }
   ToolResult Tool(const std::vector<std::string>& argv,
                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // The id of the window whose title is exactly `title`, once it is mapped.

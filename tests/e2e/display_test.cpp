@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "XSession.h"
@@ -102,6 +104,10 @@ class PrivateDisplay {
   void Stop() {
     if (x_) x_->KillServer();
   }
+  // The server stops answering, as a stalled remote display does, or answers again.
+  void Freeze(bool frozen) {
+    if (x_) kill(x_->ServerPid(), frozen ? SIGSTOP : SIGCONT);
+  }
 
   // Runs a tool against the display to its end; its exit code, or -1.
   int Tool(std::vector<std::string> argv, std::string* output = nullptr) {
@@ -171,6 +177,130 @@ TEST_F(FaultsOnX, LosingTheDisplayEndsItWithACodeOfOneAndAMessage) {
   EXPECT_NE(output.find("connection"), std::string::npos) << "the message says what went wrong: " << output;
   EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
   EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
+}
+
+// The program itself, started under `timeout` by Start: timeout's only child.
+pid_t ProgramOf(pid_t launcher) {
+  pid_t child = -1;
+  e2e::XSession::WaitFor([&] {
+    std::ifstream children("/proc/" + std::to_string(launcher) + "/task/" + std::to_string(launcher) +
+                           "/children");
+    return static_cast<bool>(children >> child);
+  });
+  return child;
+}
+
+// The wait status once the child has ended, or nothing while it still runs after `timeout`.
+std::optional<int> WaitAtMost(pid_t pid, std::chrono::milliseconds timeout) {
+  std::optional<int> status;
+  e2e::XSession::WaitFor(
+      [&] {
+        int s = 0;
+        if (waitpid(pid, &s, WNOHANG) == pid) status = s;
+        return status.has_value();
+      },
+      timeout);
+  return status;
+}
+
+TEST_F(FaultsOnX, ASignalEndsItThroughItsExitStepsWhileTheServerDoesNotAnswer) {
+  const struct {
+    const char* what;
+    std::vector<std::string> input;  // xdotool's commands after the first frame
+    const char* box;                 // a box to wait for before the server stops, or nothing
+  } kCases[] = {
+      {"presenting a run to the maximum", {"key", "alt+x"}, nullptr},
+      {"with the question open", {"key", "alt+x", "sleep", "2", "key", "alt+m"}, "Stretch Error"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const pid_t launcher = Start({program_.string()});
+    ASSERT_GT(launcher, 0);
+    const auto window = display_->WaitForWindow("Morvello");
+    ASSERT_TRUE(window) << Output();
+    std::vector<std::string> xdotool{"xdotool", "windowfocus", "--sync", *window};
+    xdotool.insert(xdotool.end(), c.input.begin(), c.input.end());
+    EXPECT_EQ(display_->Tool(xdotool), 0);
+    if (c.box) EXPECT_TRUE(display_->WaitForWindow(c.box)) << Output();
+    const pid_t program = ProgramOf(launcher);
+    display_->Freeze(true);
+    // Long enough for the program to be waiting for the server's answer to its next frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(program, SIGTERM);
+    const auto status = WaitAtMost(launcher, std::chrono::seconds(5));
+    display_->Freeze(false);
+    ASSERT_TRUE(status) << "still running while the server does not answer";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n"
+                                                                 << Output();
+    EXPECT_EQ(Output().find("runtime error"), std::string::npos) << Output();
+  }
+}
+
+TEST_F(FaultsOnX, FrameExtentsOfAnySizeSetByAnotherClientLeaveItWorking) {
+  const pid_t launcher = Start({program_.string()});
+  ASSERT_GT(launcher, 0);
+  const auto window = display_->WaitForWindow("Morvello");
+  ASSERT_TRUE(window) << Output();
+  // The window is centred again when its frame changes before it is first moved.
+  for (const char* extents : {"2147483647, 2147483647, 2147483647, 2147483647",
+                              "4294967295, 4294967295, 4294967295, 4294967295", "0, 0, 0, 0"})
+    EXPECT_EQ(display_->Tool({"xprop", "-id", *window, "-f", "_NET_FRAME_EXTENTS", "32c", "-set",
+                              "_NET_FRAME_EXTENTS", extents}),
+              0);
+  EXPECT_EQ(display_->Tool({"xdotool", "windowfocus", "--sync", *window, "key", "alt+a"}), 0);
+  EXPECT_TRUE(display_->WaitForWindow("About Morvello")) << "it still answers keys: " << Output();
+  kill(ProgramOf(launcher), SIGTERM);
+  const auto status = WaitAtMost(launcher, std::chrono::seconds(10));
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << DescribeStatus(*status) << "\n" << Output();
+  EXPECT_EQ(Output().find("runtime error"), std::string::npos) << Output();
+  EXPECT_EQ(Output().find("Sanitizer"), std::string::npos) << Output();
+}
+
+// The segments of System V shared memory that a process made.
+int SegmentsMadeBy(pid_t pid) {
+  std::ifstream table("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(table, line);  // the heading
+  int count = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string key, id, perms, size;
+    pid_t creator = -1;
+    fields >> key >> id >> perms >> size >> creator;
+    if (creator == pid) ++count;
+  }
+  return count;
+}
+
+TEST_F(FaultsOnX, ItsFramesAreSharedThroughADescriptorSoNoSegmentCanOutliveIt) {
+  const pid_t launcher = Start({program_.string()});
+  ASSERT_GT(launcher, 0);
+  ASSERT_TRUE(display_->WaitForWindow("Morvello")) << Output();
+  const pid_t program = ProgramOf(launcher);
+  std::string maps = Slurp("/proc/" + std::to_string(program) + "/maps");
+  EXPECT_NE(maps.find("memfd:morvello-frame"), std::string::npos) << "Xvfb has MIT-SHM 1.2";
+  EXPECT_EQ(SegmentsMadeBy(program), 0);
+  // Killed where it cannot clean up: nothing is left behind.
+  kill(program, SIGKILL);
+  WaitAtMost(launcher, std::chrono::seconds(10));
+  EXPECT_EQ(SegmentsMadeBy(program), 0);
+}
+
+TEST_F(FaultsOnX, NoDescriptorForTheSignalPipeEndsStartUpWithAMessage) {
+  // Only the standard descriptors left open, and room for two more: the X connection's, and one that the
+  // pipe, which needs two, cannot have alone. (Not for a sanitized build: UBSan's own checks need
+  // descriptors of their own to read memory, and report every check as failed without them.)
+  const pid_t launcher =
+      Start({"bash", "-c",
+             "for fd in /proc/$$/fd/*; do n=${fd##*/}; [ \"$n\" -gt 2 ] && eval \"exec $n>&-\"; done; "
+             "ulimit -n 5 && exec \"$0\"",
+             program_.string()});
+  ASSERT_GT(launcher, 0);
+  const auto status = WaitAtMost(launcher, std::chrono::seconds(20));
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeStatus(*status) << "\n" << Output();
+  EXPECT_NE(Output().find("morvello: cannot watch for signals: "), std::string::npos) << Output();
 }
 
 }  // namespace

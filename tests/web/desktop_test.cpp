@@ -194,5 +194,14 @@ TEST_F(DesktopTest, AClickedWindowComesToTheFrontWithTheWindowsItOwnsAboveIt) {
             (std::vector<Type>{Type::Deactivated, Type::Activated, Type::MouseDown, Type::MouseUp}));
 }
 
+TEST_F(DesktopTest, ASmallerPageMovesTheWindowsBackOntoIt) {
+  const WindowHandle main = Open(WindowKind::Main, {300, 200});
+  desktop_.Resize({320, 240});
+  EXPECT_EQ(desktop_.Position(main), (TPoint{320 - 106, 240 - 85}));
+  EXPECT_EQ(Types(Drain()), std::vector<Type>{Type::Moved});
+  desktop_.Resize({50, 50});
+  EXPECT_EQ(desktop_.Position(main), (TPoint{0, 0})) << "too small for it: its top-left stays on the page";
+}
+
 }  // namespace
 }  // namespace tk::web

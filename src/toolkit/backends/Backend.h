@@ -121,6 +121,14 @@ class Backend {
   // this to centre in screen pixels, which 96-DPI figures cannot always express.
   virtual void CentreWindow(WindowHandle window, TSize clientSize);
 
+  // The framebuffer a form paints its window's client area in. A backend whose window system can read
+  // the toolkit's pixels where they are (X11's shared image at factor 1) lends that memory, so that a
+  // present copies nothing; such a framebuffer is valid until the window is destroyed, and the form
+  // drops it then.
+  virtual Framebuffer NewFramebuffer(WindowHandle, TSize size) {
+    return Framebuffer(size.width, size.height);
+  }
+
   // Framebuffer: copies the given rectangles of the window's client pixels to the screen.
   virtual void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) = 0;
 

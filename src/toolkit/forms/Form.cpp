@@ -239,6 +239,8 @@ void TForm::DestroyHandle() {
   if (!handle_) return;
   if (Application) Application->WindowSystem().DestroyWindow(handle_);
   handle_ = 0;
+  // Memory the window system lent for the window's pixels went with it.
+  if (!pixels_.OwnsPixels()) pixels_ = Framebuffer();
 }
 
 void TForm::PlaceOnFirstShowing() {
@@ -281,7 +283,8 @@ void TForm::PaintDirty() {
   // Taken first: an invalidation made while painting waits for the next pass.
   const std::vector<TRect>& painting = dirty_.TakeForPainting();
   // Made at the first paint: a form that is never shown never holds its pixels.
-  if (pixels_.Width() != Width() || pixels_.Height() != Height()) pixels_ = Framebuffer(Width(), Height());
+  if (pixels_.Width() != Width() || pixels_.Height() != Height())
+    pixels_ = WindowSystem().NewFramebuffer(Handle(), {Width(), Height()});
   TCanvas canvas(pixels_, WindowSystem().SystemColors());
   for (const TRect& rect : painting) {
     canvas.SetClipRect(rect);

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <algorithm>
 
+#include "toolkit/backends/web/JsonText.h"
 #include "toolkit/backends/web/WebBackend.h"
 #include "toolkit/forms/Application.h"
 
@@ -41,15 +42,6 @@ const char* AriaRole(const Accessible& object) {
       break;
   }
   return "";
-}
-
-void AppendString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-  }
-  out += '"';
 }
 
 void AppendField(std::string& out, const char* name, bool value) {
@@ -97,9 +89,9 @@ void AriaMirror::Walk(const Accessible& object, int parent, std::string& out,
   out += "{\"id\":" + std::to_string(id);
   AppendField(out, "parent", parent);
   out += ",\"role\":";
-  AppendString(out, AriaRole(object));
+  web::AppendJsonString(out, AriaRole(object));
   out += ",\"name\":";
-  AppendString(out, object.Name());
+  web::AppendJsonString(out, object.Name());
   const Role role = object.GetRole();
   const bool window = role == Role::Frame || role == Role::Dialog;
   AppendField(out, "disabled", !window && !states.Has(State::Sensitive));
@@ -110,7 +102,7 @@ void AriaMirror::Walk(const Accessible& object, int parent, std::string& out,
   if (states.Has(State::Expandable)) AppendField(out, "expanded", states.Has(State::Expanded));
   if (const auto shortcut = object.KeyShortcut()) {
     out += ",\"shortcut\":";
-    AppendString(out, shortcut->Text());
+    web::AppendJsonString(out, shortcut->Text());
   }
   const TRect extents = object.Extents();
   AppendField(out, "x", extents.left);

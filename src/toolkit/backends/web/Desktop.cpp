@@ -28,6 +28,16 @@ Desktop::Desktop(TSize size, const Palette& colors) : colors_(colors) {
 void Desktop::Resize(TSize size) {
   picture_ = Framebuffer(std::max(size.width, 0), std::max(size.height, 0));
   damage_.assign(1, picture_.Bounds());
+  // A smaller page moves each window back onto it, as far as it fits, as a window manager does when the
+  // screen shrinks.
+  for (Window& w : windows_) {
+    const TRect outer = OuterRect(w);
+    const TPoint inside{std::clamp(w.position.x, 0, std::max(size.width - outer.Width(), 0)),
+                        std::clamp(w.position.y, 0, std::max(size.height - outer.Height(), 0))};
+    if (inside == w.position || !w.visible) continue;
+    w.position = inside;
+    Post(BackendEvent::Type::Moved, w.handle);
+  }
 }
 
 Desktop::Window* Desktop::Find(WindowHandle window) {

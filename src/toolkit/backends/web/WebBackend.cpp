@@ -10,6 +10,7 @@
 #include "toolkit/backends/Enlarge.h"
 #include "toolkit/backends/ScaleChoice.h"
 #include "toolkit/backends/ScaleMap.h"
+#include "toolkit/backends/web/JsonText.h"
 #include "toolkit/backends/web/KeyCode.h"
 
 // The page's side (page.js): its size and pixel ratio, the canvas and the queue of what the user did.
@@ -73,21 +74,6 @@ int ChooseScale() {
   page_scale_override(text.data(), static_cast<int>(text.size()));
   if (const auto scale = ScaleOverride(text.data())) return *scale;
   return ScaleFromRatio(page_pixel_ratio());
-}
-
-void AppendJsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      out += ' ';
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
 }
 
 const char* KindName(WindowKind kind) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/backends/x11/Connection.h"
 #include "toolkit/core/Exception.h"
 
 namespace tk::x11 {
@@ -45,7 +46,7 @@ Atoms::Atoms(xcb_connection_t* connection) : connection_(connection) {
 void Atoms::Collect() {
   for (std::size_t i = 0; i < kNames.size(); ++i) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookies_[i], nullptr);
-    if (!reply) throw EBackendFailure(std::string("X server: cannot intern the atom ") + kNames[i]);
+    if (!reply) FailOn(connection_, std::string("the X server did not name the atom ") + kNames[i]);
     atoms_[i] = reply->atom;
     std::free(reply);
   }

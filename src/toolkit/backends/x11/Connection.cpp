@@ -1,8 +1,12 @@
 #include "toolkit/backends/x11/Connection.h"
 
+#include <poll.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
+
+#include "toolkit/backends/x11/EventWait.h"
 
 #include "toolkit/backends/x11/Keyboard.h"
 #include "toolkit/backends/x11/Reply.h"
@@ -66,11 +70,22 @@ Connection::Connection() {
   }
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
   hasShm_ = shm && shm->present;
+  if (hasShm_) shmVersionAsked_ = xcb_shm_query_version(connection_).sequence;
+}
+
+bool Connection::ShmTakesDescriptors() const {
+  if (shmVersionAsked_) {
+    const auto version = Await<xcb_shm_query_version_reply_t>(*shmVersionAsked_);
+    shmVersionAsked_.reset();
+    shmTakesDescriptors_ = version && (version->major_version > 1 ||
+                                       (version->major_version == 1 && version->minor_version >= 2));
+  }
+  return shmTakesDescriptors_;
 }
 
 std::optional<std::string> Connection::TakeResources() {
   if (!resources_) return std::nullopt;
-  const auto reply = Own(xcb_get_property_reply(connection_, *resources_, nullptr));
+  const auto reply = Await<xcb_get_property_reply_t>(resources_->sequence);
   resources_.reset();
   if (!reply || reply->format != 8) return std::nullopt;
   return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
@@ -80,12 +95,44 @@ std::optional<std::string> Connection::TakeResources() {
 Connection::~Connection() {
   if (!connection_) return;
   if (resources_) xcb_discard_reply(connection_, resources_->sequence);
+  if (shmVersionAsked_) xcb_discard_reply(connection_, *shmVersionAsked_);
   xcb_disconnect(connection_);
 }
 
+void CheckConnection(xcb_connection_t* connection) {
+  if (const int error = xcb_connection_has_error(connection)) throw EBackendFailure(DescribeError(error));
+}
+
+void FailOn(xcb_connection_t* connection, const std::string& problem) {
+  CheckConnection(connection);
+  throw EBackendFailure(problem);
+}
+
 void Connection::Check() const {
-  if (const int error = xcb_connection_has_error(connection_))
-    throw EBackendFailure(std::string("X server: ") + DescribeError(error));
+  CheckConnection(connection_);
+}
+
+void* Connection::AwaitReply(unsigned sequence, xcb_generic_error_t** error) const {
+  xcb_flush(connection_);
+  for (;;) {
+    void* reply = nullptr;
+    xcb_generic_error_t* failure = nullptr;
+    // Reads what the socket holds without waiting; events read meanwhile stay queued in XCB.
+    if (xcb_poll_for_reply(connection_, sequence, &reply, &failure)) {
+      if (error)
+        *error = failure;
+      else
+        std::free(failure);
+      return reply;
+    }
+    if (xcb_connection_has_error(connection_)) return nullptr;
+    if (QuitSignalled()) {
+      xcb_discard_reply(connection_, sequence);
+      return nullptr;
+    }
+    pollfd fds[2] = {{Descriptor(), POLLIN, 0}, {QuitSignalDescriptor(), POLLIN, 0}};
+    poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+  }
 }
 
 }  // namespace tk::x11

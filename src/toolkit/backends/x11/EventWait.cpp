@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
+#include <string>
+
+#include "toolkit/core/Exception.h"
 
 namespace tk::x11 {
 namespace {
@@ -26,26 +30,40 @@ void OnSignal(int) {
   errno = saved;
 }
 
-bool DrainSignals() {
+// The signals taken from the pipe so far, each one byte.
+long signalsTaken = 0;
+
+void DrainSignals() {
+  if (signalPipe[0] < 0) return;
   char bytes[16];
-  bool any = false;
-  while (read(signalPipe[0], bytes, sizeof bytes) > 0)
-    any = true;
-  return any;
+  for (ssize_t n; (n = read(signalPipe[0], bytes, sizeof bytes)) > 0;)
+    signalsTaken += n;
 }
 
 }  // namespace
 
+bool QuitSignalled() {
+  DrainSignals();
+  return signalsTaken > 0;
+}
+
+int QuitSignalDescriptor() {
+  return signalPipe[0];
+}
+
 EventWait::EventWait(int connection) : connection_(connection) {
-  if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) signalPipe[0] = signalPipe[1] = -1;
-  if (signalPipe[0] >= 0) {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
-      sigaction(kQuitSignals[i], &action, &previous[i]);
+  // Without the pipe a signal would kill the program instead of ending it through its exit steps.
+  if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    const int error = errno;
+    signalPipe[0] = signalPipe[1] = -1;
+    throw EBackendFailure(std::string("cannot watch for signals: ") + std::strerror(error));
   }
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(kQuitSignals); ++i)
+    sigaction(kQuitSignals[i], &action, &previous[i]);
 }
 
 EventWait::~EventWait() {
@@ -55,6 +73,7 @@ EventWait::~EventWait() {
   close(signalPipe[0]);
   close(signalPipe[1]);
   signalPipe[0] = signalPipe[1] = -1;
+  signalsTaken = 0;
 }
 
 void EventWait::Add(WaitSource& source) {
@@ -71,8 +90,15 @@ WaitSource* EventWait::DueSource(TimePoint now) const {
   return nullptr;
 }
 
+bool EventWait::NewSignal() {
+  DrainSignals();
+  if (signalsTaken == signalsReported_) return false;
+  signalsReported_ = signalsTaken;
+  return true;
+}
+
 EventWait::Result EventWait::Wait(TimePoint now, std::optional<TimePoint> deadline) {
-  if (DrainSignals()) return {true, nullptr};
+  if (NewSignal()) return {true, nullptr};
   if (WaitSource* due = DueSource(now)) return {false, due};
   for (WaitSource* source : sources_)
     if (const auto due = source->Deadline(); due && (!deadline || *due < *deadline)) deadline = due;
@@ -95,8 +121,8 @@ EventWait::Result EventWait::Wait(TimePoint now, std::optional<TimePoint> deadli
     timeoutPointer = &timeout;
   }
   // A signal ends the wait early; the pipe then says which.
-  if (ppoll(fds.data(), fds.size(), timeoutPointer, nullptr) <= 0) return {DrainSignals(), nullptr};
-  if (DrainSignals()) return {true, nullptr};
+  if (ppoll(fds.data(), fds.size(), timeoutPointer, nullptr) <= 0) return {NewSignal(), nullptr};
+  if (NewSignal()) return {true, nullptr};
   for (std::size_t i = firstSource; i < fds.size(); ++i)
     if (fds[i].revents) return {false, sources_[i - firstSource]};
   return {};

@@ -7,11 +7,19 @@
 
 namespace tk::x11 {
 
+// Whether a quit signal has come while an EventWait lives. Once one has, every wait for the server gives
+// up at once, so that the program reaches its exit steps however the server behaves.
+bool QuitSignalled();
+// What a wait for the server watches besides the connection: readable once a quit signal has come; -1
+// while no EventWait lives.
+int QuitSignalDescriptor();
+
 // Sleeps until the X connection has input, a wait source is ready, an interrupt arrived or a deadline
 // passed, whichever is first; nothing else wakes it.
 class EventWait {
  public:
   // Catches SIGINT, SIGTERM and SIGHUP for as long as it lives, so that they end the wait as a quit request.
+  // Raises EBackendFailure when no descriptor is left for the pipe that the signals are caught through.
   explicit EventWait(int connection);
   ~EventWait();
   EventWait(const EventWait&) = delete;
@@ -30,8 +38,12 @@ class EventWait {
   WaitSource* DueSource(TimePoint now) const;
 
  private:
+  // Whether a signal came that no Wait has reported yet.
+  bool NewSignal();
+
   int connection_;
   std::vector<WaitSource*> sources_;
+  long signalsReported_ = 0;
 };
 
 }  // namespace tk::x11

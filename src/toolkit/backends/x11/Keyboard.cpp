@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "toolkit/backends/x11/Connection.h"
 #include "toolkit/backends/x11/KeyMap.h"
 #include "toolkit/core/Exception.h"
 
@@ -50,7 +51,7 @@ void PrefetchKeyboardExtension(xcb_connection_t* connection) {
 
 Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {
   const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection_, &xcb_xkb_id);
-  if (!xkb || !xkb->present) throw EBackendFailure("X server: the keyboard extension (XKB) is missing");
+  if (!xkb || !xkb->present) FailOn(connection_, "the X server lacks the keyboard extension (XKB)");
   eventBase_ = xkb->first_event;
   // Sent without waiting: the server takes them in order, and the answer is read at the compile.
   useExtension_ =
@@ -79,10 +80,10 @@ void Keyboard::Compile() {
     const bool supported = use && use->supported;
     std::free(use);
     useExtension_ = 0;
-    if (!supported) throw EBackendFailure("X server: the keyboard extension (XKB) is missing");
+    if (!supported) FailOn(connection_, "the X server lacks the keyboard extension (XKB)");
     device_ = xkb_x11_get_core_keyboard_device_id(connection_);
     context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (device_ < 0 || !context_) throw EBackendFailure("X server: the keyboard cannot be read");
+    if (device_ < 0 || !context_) FailOn(connection_, "the keyboard cannot be read from the X server");
   }
   LoadKeymap();
 }
@@ -93,7 +94,7 @@ void Keyboard::LoadKeymap() {
   xkb_state* state = keymap ? xkb_x11_state_new_from_device(keymap, connection_, device_) : nullptr;
   if (!state) {
     xkb_keymap_unref(keymap);
-    throw EBackendFailure("X server: the keyboard layout cannot be read");
+    FailOn(connection_, "the keyboard layout cannot be read from the X server");
   }
   xkb_state_unref(state_);
   xkb_keymap_unref(keymap_);

@@ -24,6 +24,8 @@ class PixelFormat {
   // Writes `count` pixels of the toolkit's into `out` in the server's layout.
   void ConvertRow(const std::uint32_t* pixels, int count, std::uint8_t* out) const;
   std::uint32_t Encode(std::uint32_t rgb) const;
+  // The toolkit's own layout: 32-bit 0x00RRGGBB in this machine's byte order.
+  bool IsToolkits() const { return identity_; }
 
  private:
   struct Channel {

@@ -1,8 +1,11 @@
 #include "toolkit/backends/x11/Presenter.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,45 +32,89 @@ Presenter::Presenter(const Connection& connection, xcb_window_t window, const Pi
 
 Presenter::~Presenter() {
   xcb_connection_t* c = connection_.Get();
-  if (shmId_ >= 0) ShmAccepted();  // never presented: a segment the server refused is not detached
   if (shmSegment_) {
+    // Detached whether or not the server took it: a refused segment only earns an error event.
+    if (!shmAnswered_) {
+      xcb_discard_reply(c, shmAnswer_);
+      xcb_discard_reply(c, attachSequence_);
+    }
     xcb_shm_detach(c, shmSegment_);
-    shmdt(shmMemory_);
   }
+  if (shmMemory_) ReleaseShmMemory();
   xcb_free_gc(c, gc_);
 }
 
 void Presenter::AttachShm() {
   const std::size_t bytes = static_cast<std::size_t>(format_.Stride(screenSize_.width)) * screenSize_.height;
   if (bytes == 0) return;
-  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return;
-  void* memory = shmat(id, nullptr, 0);
-  if (memory == reinterpret_cast<void*>(-1)) {
-    shmctl(id, IPC_RMID, nullptr);
-    return;
-  }
   xcb_connection_t* c = connection_.Get();
-  shmSegment_ = xcb_generate_id(c);
+  const xcb_shm_seg_t segment = xcb_generate_id(c);
+  void* memory = MAP_FAILED;
+  if (connection_.ShmTakesDescriptors()) {
+    // Memory of a descriptor passed to the server: no System V segment exists that could outlive a
+    // killed program.
+    const int fd = memfd_create("morvello-frame", MFD_CLOEXEC);
+    if (fd < 0) return;
+    if (ftruncate(fd, static_cast<off_t>(bytes)) == 0)
+      memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+      close(fd);
+      return;
+    }
+    attachSequence_ =
+        xcb_shm_attach_fd_checked(c, segment, fd, 0).sequence;  // XCB closes the descriptor once sent
+    shmMapped_ = true;
+  } else {
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return;
+    memory = shmat(id, nullptr, 0);
+    // Marked for removal at once: Linux lets the server attach it still, and it goes with the last
+    // process to let go, however the program ends.
+    shmctl(id, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1)) return;
+    attachSequence_ = xcb_shm_attach_checked(c, segment, id, 0).sequence;
+  }
+  shmSegment_ = segment;
   shmMemory_ = static_cast<std::uint8_t*>(memory);
-  shmId_ = id;
-  // A remote server cannot map the segment and refuses; the answer is read before the first present.
-  shmAttach_ = xcb_shm_attach_checked(c, shmSegment_, id, 0);
+  shmBytes_ = bytes;
+  // A remote server cannot map the memory and refuses: the answer to a question asked after the attach
+  // tells, read before the first present.
+  shmAnswer_ = xcb_get_input_focus(c).sequence;
+  shmAnswered_ = false;
+}
+
+void Presenter::ReleaseShmMemory() {
+  if (shmMapped_)
+    munmap(shmMemory_, shmBytes_);
+  else
+    shmdt(shmMemory_);
+  shmMemory_ = nullptr;
+  shmMapped_ = false;
 }
 
 bool Presenter::ShmAccepted() {
-  if (shmId_ < 0) return shmSegment_ != 0;
-  xcb_generic_error_t* error = xcb_request_check(connection_.Get(), shmAttach_);
-  // Both sides hold it now; marked for removal, it goes once both have let go, even after a crash.
-  shmctl(shmId_, IPC_RMID, nullptr);
-  shmId_ = -1;
-  if (error) {
-    std::free(error);
-    shmdt(shmMemory_);
-    shmMemory_ = nullptr;
+  if (!shmSegment_ || shmAnswered_) return shmSegment_ != 0;
+  shmAnswered_ = true;
+  const auto answer = connection_.Await<xcb_get_input_focus_reply_t>(shmAnswer_);
+  xcb_generic_error_t* error = nullptr;
+  void* none = nullptr;
+  // The attach came before the question, so its error, if any, has arrived with the answer.
+  const bool refused =
+      !answer || (xcb_poll_for_reply(connection_.Get(), attachSequence_, &none, &error) && error);
+  std::free(error);
+  std::free(none);
+  if (refused) {
+    // Memory lent to the toolkit stays, and is presented by plain PutImage.
+    if (!lent_) ReleaseShmMemory();
     shmSegment_ = 0;
   }
   return shmSegment_ != 0;
+}
+
+std::uint32_t* Presenter::LendPixels() {
+  if (!shmMemory_ || scale_.Factor() != 1 || !format_.IsToolkits()) return nullptr;
+  lent_ = true;
+  return reinterpret_cast<std::uint32_t*>(shmMemory_);
 }
 
 void Presenter::Present(const Framebuffer& pixels, std::span<const TRect> dirty) {
@@ -105,18 +152,23 @@ void Presenter::Convert(const Framebuffer& pixels, const TRect& rect, std::uint8
 
 void Presenter::PresentShm(const Framebuffer& pixels, std::span<const TRect> rects) {
   xcb_connection_t* c = connection_.Get();
-  if (shmBusy_) {
+  const bool inPlace = lent_ && pixels.Row(0) == reinterpret_cast<const std::uint32_t*>(shmMemory_);
+  // Pixels painted in place are written already; the server reads the newest of them either way.
+  if (shmBusy_ && !inPlace) {
     // The server may still be reading the last image; once a request made after it is answered, it
     // has finished.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const auto answer = connection_.Await<xcb_get_input_focus_reply_t>(xcb_get_input_focus(c).sequence);
     connection_.Check();
+    if (!answer) return;  // a quit signal came first: the frame is dropped, the program is ending
     shmBusy_ = false;
   }
   const int stride = format_.Stride(screenSize_.width);
   const int bpp = format_.BytesPerPixel();
-  for (const TRect& r : rects) {
-    const TRect s = scale_.Up(r);
-    Convert(pixels, r, shmMemory_ + static_cast<std::size_t>(s.top) * stride + s.left * bpp, stride);
+  if (!inPlace) {
+    for (const TRect& r : rects) {
+      const TRect s = scale_.Up(r);
+      Convert(pixels, r, shmMemory_ + static_cast<std::size_t>(s.top) * stride + s.left * bpp, stride);
+    }
   }
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const TRect r = scale_.Up(rects[i]);

@@ -27,13 +27,20 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
 
   void Present(const Framebuffer& pixels, std::span<const TRect> dirty);
+  // The shared image's own memory for the toolkit to paint in, where its pixels go to the server as
+  // they are (factor 1, the toolkit's layout): a present then sends the request alone, and there is
+  // no second copy of the pixels. Valid until the presenter goes; nothing where there is no such image.
+  std::uint32_t* LendPixels();
   // The server has read the shared image: it may be written again without a round trip.
   void ShmCompleted() { shmBusy_ = false; }
   bool UsesShm() const { return shmSegment_ != 0; }
+  // Whether the shared memory is a descriptor's (MIT-SHM 1.2) rather than a System V segment.
+  bool ShmIsDescriptor() const { return shmMapped_; }
   xcb_shm_seg_t ShmSegment() const { return shmSegment_; }
 
  private:
   void AttachShm();
+  void ReleaseShmMemory();
   // Whether the server took the segment, asked once something later has been answered, when it
   // costs no wait.
   bool ShmAccepted();
@@ -52,9 +59,13 @@ class Presenter {
   xcb_gcontext_t gc_ = 0;
   std::uint32_t shmSegment_ = 0;  // 0: presenting by plain PutImage
   std::uint8_t* shmMemory_ = nullptr;
-  int shmId_ = -1;  // until the server has answered the attach
-  xcb_void_cookie_t shmAttach_{};
+  std::size_t shmBytes_ = 0;
+  bool shmMapped_ = false;  // the memory of a descriptor, not a System V segment
+  unsigned attachSequence_ = 0;
+  unsigned shmAnswer_ = 0;  // the question whose answer tells whether the attach was taken
+  bool shmAnswered_ = true;
   bool shmBusy_ = false;
+  bool lent_ = false;  // the toolkit paints in shmMemory_
   std::vector<std::uint8_t> scratch_;
   std::vector<std::uint32_t> wideRow_;  // one row enlarged, before it is converted
   std::vector<TRect> rects_;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "toolkit/backends/x11/Reply.h"
+#include "toolkit/graphics/Geometry.h"
 
 namespace tk::x11 {
 namespace {
@@ -152,8 +153,8 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
   if (!offerAsked_) return offer_;
   xcb_connection_t* c = connection_.Get();
   const Atoms& atom = connection_.Atom();
-  const auto check = Own(xcb_get_property_reply(c, offerAsked_->first, nullptr));
-  const auto supported = Own(xcb_get_property_reply(c, offerAsked_->second, nullptr));
+  const auto check = connection_.Await<xcb_get_property_reply_t>(offerAsked_->first.sequence);
+  const auto supported = connection_.Await<xcb_get_property_reply_t>(offerAsked_->second.sequence);
   offerAsked_.reset();
   offer_ = {};
   const xcb_window_t child = WindowIn(check.get());
@@ -161,9 +162,9 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
     checkWindow_ = 0;
     if (!child) return offer_;
     xcb_generic_error_t* error = nullptr;
-    const auto echo = Own(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1),
-        &error));
+    const auto echo = connection_.Await<xcb_get_property_reply_t>(
+        xcb_get_property(c, 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1).sequence,
+        &error);
     std::free(error);  // a check window that has gone is no fault
     if (WindowIn(echo.get()) != child) return offer_;
     checkWindow_ = child;
@@ -196,7 +197,7 @@ void WindowManager::TakeFrame(xcb_window_t window, WindowState& state, bool wait
   xcb_connection_t* c = connection_.Get();
   xcb_get_property_reply_t* raw = nullptr;
   if (wait) {
-    raw = xcb_get_property_reply(c, xcb_get_property_cookie_t{*state.frameRead}, nullptr);
+    raw = static_cast<xcb_get_property_reply_t*>(connection_.AwaitReply(*state.frameRead));
   } else {
     void* answer = nullptr;
     xcb_generic_error_t* error = nullptr;
@@ -212,8 +213,12 @@ void WindowManager::TakeFrame(xcb_window_t window, WindowState& state, bool wait
   }
   if (xcb_get_property_value_length(reply.get()) != 16) return;
   const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-  const FrameExtents frame{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                           static_cast<int>(v[3])};
+  // Any client may set the property to any CARD32: each side is kept to what a screen could show, so
+  // that no sum of a frame and a window overflows.
+  const auto side = [](std::uint32_t value) {
+    return static_cast<int>(std::min<std::uint32_t>(value, static_cast<std::uint32_t>(kMaxCoordinate)));
+  };
+  const FrameExtents frame{side(v[0]), side(v[2]), side(v[1]), side(v[3])};
   const bool changed = !state.frameKnown || frame != state.frame;
   state.frame = frame;
   state.frameKnown = true;

@@ -69,6 +69,8 @@ class X11Backend final : public Backend {
   TSize ScreenSize() override { return scale_.Down(ScreenPixels()); }
 
   WindowHandle NewWindow(const WindowDesc& desc) override {
+    const TSize size{desc.clientWidth, desc.clientHeight};
+    const TSize onScreen = x11::WindowPixels(size, scale_);
     xcb_connection_t* c = connection_.Get();
     const xcb_window_t id = xcb_generate_id(c);
     // Where a window manager makes the window larger than its client size, the server fills the rest
@@ -76,8 +78,6 @@ class X11Backend final : public Backend {
     std::uint32_t values[4] = {visual_.format.Encode(desc.color), 0, kWindowEvents, visual_.colormap};
     std::uint32_t mask = XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK;
     if (visual_.colormap) mask |= XCB_CW_COLORMAP;
-    const TSize size{desc.clientWidth, desc.clientHeight};
-    const TSize onScreen = scale_.Up(size);
     xcb_create_window(c, visual_.depth, id, connection_.Root(), 0, 0,
                       static_cast<std::uint16_t>(onScreen.width), static_cast<std::uint16_t>(onScreen.height),
                       0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual_.id, mask, values);
@@ -162,6 +162,14 @@ class X11Backend final : public Backend {
     MoveOuter(window, CentredOuterPosition(ScreenPixels(), scale_.Up(clientSize), Find(window).frame));
   }
 
+  Framebuffer NewFramebuffer(WindowHandle window, TSize size) override {
+    WindowState& w = Find(window);
+    if (size == w.clientSize)
+      if (std::uint32_t* memory = PresenterOf(window, w).LendPixels())
+        return Framebuffer::Over(memory, size.width, size.height);
+    return Framebuffer(size.width, size.height);
+  }
+
   void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override {
     PresenterOf(window, Find(window)).Present(pixels, dirty);
     presented_ = true;
@@ -237,6 +245,7 @@ class X11Backend final : public Backend {
   void PumpUntil(TimePoint until, const std::function<bool()>& done) {
     connection_.Flush();
     while (!done()) {
+      if (x11::QuitSignalled()) return;  // the program is ending: no wait for the window manager
       translator_.TranslateReceived();
       if (done()) return;
       const TimePoint now = Now();
@@ -246,8 +255,8 @@ class X11Backend final : public Backend {
       const timespec timeout{static_cast<time_t>(seconds.count()),
                              static_cast<long>((span - seconds).count())};
       connection_.Flush();  // what the events asked for (a changed frame's read) goes out before the wait
-      pollfd input{connection_.Descriptor(), POLLIN, 0};
-      ppoll(&input, 1, &timeout, nullptr);
+      pollfd fds[2] = {{connection_.Descriptor(), POLLIN, 0}, {x11::QuitSignalDescriptor(), POLLIN, 0}};
+      ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr);
     }
   }
 
