@@ -351,6 +351,17 @@ class Lifecycle(PageTest):
         self.browser.evaluate("document.getElementById('restart').click()")
         self.assertShows("Morvello", "home.png", "the program started again")
 
+    def test_an_idle_program_does_not_wake_up(self):
+        self.assertShows("Morvello", "home.png")
+        # Every step takes the page's input first: count how often it is asked for.
+        self.browser.evaluate("(() => { const page = morvello.page(); const take = page.takeInput; window.asked = 0;"
+                              " page.takeInput = () => { window.asked++; return take(); }; })()")
+        time.sleep(2)
+        self.assertEqual(self.browser.evaluate("window.asked"), 0, "steps in 2 s with no input")
+        self.page.keys("ArrowDown")
+        self.assertShows("Morvello", "stone.png")
+        self.assertGreater(self.browser.evaluate("window.asked"), 0, "the count sees the steps that input makes")
+
     def test_close_morvello_ends_the_program(self):
         self.page.keys("c", ALT)
         self.assertEqual(self.page.exit_code(), 0)

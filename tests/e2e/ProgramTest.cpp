@@ -43,6 +43,21 @@ WindowGeometry ProgramTest::GeometryOf(const std::string& window) {
   return g;
 }
 
+std::string ProgramTest::Props(const std::string& window, const std::vector<std::string>& names) {
+  std::vector<std::string> argv{"xprop", "-id", window};
+  argv.insert(argv.end(), names.begin(), names.end());
+  return X().Tool(argv).output;
+}
+
+std::string ProgramTest::Focused() {
+  const std::string out = X().Tool({"xdotool", "getwindowfocus", "-f"}).output;
+  return out.substr(0, out.find('\n'));
+}
+
+bool ProgramTest::WaitFocused(const std::string& window) {
+  return XSession::WaitFor([&] { return Focused() == window; });
+}
+
 bool ProgramTest::WaitGone(const std::string& window) {
   return XSession::WaitFor([&] {
     const ToolResult info = X().Tool({"xwininfo", "-id", window});

@@ -39,6 +39,11 @@ class ProgramTest : public ::testing::Test {
   // A click of the left button at a point of the window's client area, in screen pixels.
   void ClickAt(const std::string& window, tk::TPoint p);
   WindowGeometry GeometryOf(const std::string& window);
+  // The window's properties as xprop prints them: all, or those named.
+  std::string Props(const std::string& window, const std::vector<std::string>& names = {});
+  // The window that has the keyboard, as a decimal id like xdotool's.
+  std::string Focused();
+  bool WaitFocused(const std::string& window);
   // Hidden, or destroyed as a message box is once answered.
   bool WaitGone(const std::string& window);
   // The program's exit code, or nothing while it runs on after the launcher's time for an exit.

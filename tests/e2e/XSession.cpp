@@ -60,14 +60,15 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
     std::string display = ":";
     display += std::to_string(RandomDisplayNumber());
     try {
-      session->server_ = std::make_unique<Process>(
-          std::vector<std::string>{"Xvfb", display, "-displayfd", "1", "-screen", "0",
-                                   "1024x768x" + std::to_string(options.depth), "-nolisten", "tcp",
-                                   // Without a window manager every tool is the last client when it
-                                   // leaves, and a server that resets then refuses whoever connects
-                                   // meanwhile.
-                                   "-noreset"},
-          "");
+      std::vector<std::string> argv{"Xvfb", display, "-displayfd", "1", "-screen", "0",
+                                    options.screenSize + "x" + std::to_string(options.depth), "-nolisten",
+                                    "tcp",
+                                    // Without a window manager every tool is the last client when it
+                                    // leaves, and a server that resets then refuses whoever connects
+                                    // meanwhile (and forgets a layout set before the program starts).
+                                    "-noreset"};
+      argv.insert(argv.end(), options.serverArguments.begin(), options.serverArguments.end());
+      session->server_ = std::make_unique<Process>(argv, "");
     } catch (const std::exception& e) {
       why = std::string("cannot start Xvfb: ") + e.what();
       return nullptr;
@@ -92,11 +93,20 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
     // A window manager may announce itself before it manages windows, and a window mapped in between
     // stays unmanaged for good; a probe window that it lists shows that it is ready, and a probe it
     // missed is replaced by a fresh one.
+    const auto managed = [&] {
+      if (!session->Tool({"wmctrl", "-l"}).output.empty()) return true;
+      // A manager without the desktop hints (twm) shows that it is ready by framing the probe.
+      const std::string probe = session->Tool({"xdotool", "search", "--name", "^xlogo$"}).output;
+      if (probe.empty()) return false;
+      const std::string tree =
+          session->Tool({"xwininfo", "-tree", "-id", probe.substr(0, probe.find('\n'))}).output;
+      const std::size_t parent = tree.find("Parent window id:");
+      return parent != std::string::npos && tree.find("(the root window)", parent) > tree.find('\n', parent);
+    };
     constexpr int kProbes = 5;
     for (int probe = 0; probe < kProbes; ++probe) {
       Process window({"xlogo"}, session->display_);
-      if (WaitFor([&] { return !session->Tool({"wmctrl", "-l"}).output.empty(); }, std::chrono::seconds(3)))
-        return session;
+      if (WaitFor(managed, std::chrono::seconds(3))) return session;
     }
     failure = options.windowManager.front() + " did not manage windows on the display " + session->display_;
   }

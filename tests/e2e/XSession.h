@@ -18,6 +18,8 @@ class XSession {
     std::vector<std::string> windowManager = {"openbox"};  // empty: none at all
     int depth = 24;                                        // of the screen's TrueColor visual
     std::string keyboardLayout;                            // for setxkbmap; empty: the server's own
+    std::string screenSize = "1024x768";                   // of the first screen
+    std::vector<std::string> serverArguments;              // more for Xvfb: screens, extensions
   };
   // Nothing, with the reason in `why`, when no X server can be started at all; throws
   // std::runtime_error when the window manager does not manage windows.

@@ -84,11 +84,14 @@ TEST_F(NativeBackendOnX, WindowsHaveTheirClientSizeCaptionIconAndKind) {
     const std::string size = std::to_string(w->width) + " by " + std::to_string(w->height);
     EXPECT_THAT(props, HasSubstr("minimum size: " + size));
     EXPECT_THAT(props, HasSubstr("maximum size: " + size));
-    // Move and close, but no minimize or maximize, as functions and as buttons.
+    // Move and close, but no minimize or maximize, as functions and as buttons; the disabled box cannot
+    // be closed meanwhile, and takes no keyboard focus.
+    const bool disabled = w == &kBox;
     const auto motif = Numbers(props.substr(props.find("_MOTIF_WM_HINTS(")));
     ASSERT_GE(motif.size(), 3u) << props;
-    EXPECT_EQ(motif[1] & (4 | 8 | 16 | 32), 4 | 32) << "functions";
+    EXPECT_EQ(motif[1] & (4 | 8 | 16 | 32), disabled ? 4 : 4 | 32) << "functions";
     EXPECT_EQ(motif[2] & (32 | 64), 0) << "decorations";
+    EXPECT_THAT(Props(*w, {"WM_HINTS"}), HasSubstr(disabled ? "input focus: False" : "input focus: True"));
     if (w->owned) {
       EXPECT_THAT(props, HasSubstr("WM_TRANSIENT_FOR(WINDOW): window id # " + mainHex));
       EXPECT_THAT(props, HasSubstr("_NET_WM_STATE_SKIP_TASKBAR"));

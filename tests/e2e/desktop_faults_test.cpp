@@ -133,7 +133,7 @@ TEST(ClosedOutput, AProgramStartedWithoutStdoutAndStderrNeverWritesIntoItsConnec
 struct LayoutCase {
   std::string name;
   std::string layout;    // as setxkbmap takes it; the first one is active
-  std::string aboutKey;  // the key labelled A on that layout, as xdotool names it
+  std::string aboutKey;  // the key that opens the About box, as xdotool names its symbol on that layout
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out) {
@@ -142,8 +142,8 @@ void PrintTo(const LayoutCase& c, std::ostream* out) {
 
 class KeyboardLayout : public ::testing::TestWithParam<LayoutCase> {};
 
-// Access keys go by the letter on the key. (A Cyrillic layout cannot be typed on here: xdotool maps its
-// letters to spare keys of its own; the keymap tests cover it.)
+// Access keys go by the letter on the key; a layout with no Latin letters at all takes the key's letter
+// on a US keyboard, so A is the key that carries Ф on a Russian one.
 TEST_P(KeyboardLayout, AltWithTheKeyLabelledAOpensTheAboutBox) {
   XSession::Options options;
   options.keyboardLayout = GetParam().layout;
@@ -157,7 +157,8 @@ TEST_P(KeyboardLayout, AltWithTheKeyLabelledAOpensTheAboutBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KeyboardLayout,
-                         ::testing::Values(LayoutCase{"US", "us", "a"}, LayoutCase{"French", "fr", "a"}),
+                         ::testing::Values(LayoutCase{"US", "us", "a"}, LayoutCase{"French", "fr", "a"},
+                                           LayoutCase{"Russian", "ru", "Cyrillic_ef"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(KeyboardLayoutChange, IsFollowedWhileTheProgramRuns) {

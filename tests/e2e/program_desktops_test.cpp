@@ -89,19 +89,6 @@ class ProgramOnDesktop : public ProgramScenario {
     main_ = *id;
   }
 
-  std::string Props(const std::string& id, const std::vector<std::string>& names = {}) {
-    std::vector<std::string> argv{"xprop", "-id", id};
-    argv.insert(argv.end(), names.begin(), names.end());
-    return X().Tool(argv).output;
-  }
-  // The window that has the keyboard, as a decimal id like xdotool's.
-  std::string Focused() {
-    const std::string out = X().Tool({"xdotool", "getwindowfocus", "-f"}).output;
-    return out.substr(0, out.find('\n'));
-  }
-  bool WaitFocused(const std::string& id) {
-    return XSession::WaitFor([&] { return Focused() == id; });
-  }
   // Left, right, top, bottom; zero without a frame.
   std::vector<long> Frame(const std::string& id) {
     std::vector<long> extents = GeometryOf(id).frame;

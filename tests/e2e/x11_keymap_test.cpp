@@ -109,10 +109,31 @@ TEST(FixedKeys, MeanTheSameOnEveryLayout) {
   }
 }
 
-TEST(LayoutWithoutLatinLetters, GivesItsLettersNoAccessKey) {
-  Keymap map("ru", 0);
-  ASSERT_TRUE(map.keymap);
-  EXPECT_EQ(map.Key(kKeyA), std::nullopt);
+// As the classic platform keeps a letter key's virtual key under any layout: the key's letter on a US
+// keyboard, whatever alphabet it carries.
+TEST(LayoutWithoutLatinLetters, GivesEachLetterKeyItsLetterOnAUsKeyboard) {
+  for (const char* layouts : {"ru", "ua", "gr"}) {
+    Keymap map(layouts, 0);
+    ASSERT_TRUE(map.keymap) << layouts;
+    EXPECT_EQ(map.Key(kKeyA), 'A') << layouts;
+    EXPECT_EQ(map.Key(kKeyQ), 'Q') << layouts;
+    EXPECT_EQ(map.Key(kKeyZ), 'Z') << layouts;
+    EXPECT_EQ(map.Key(kKey1), '1') << layouts << ": digits stay digits";
+  }
+  Keymap ru("ru", 0);
+  constexpr xkb_keycode_t kComma = 59;  // a letter on the Cyrillic layout, a comma on the US one
+  EXPECT_EQ(ru.Key(kComma), std::nullopt);
+}
+
+TEST(UsLetterOfKey, NamesTheLettersOfTheThreeRowsOnly) {
+  const std::pair<const char*, std::optional<std::uint16_t>> cases[] = {
+      {"AC01", 'A'},          {"AD01", 'Q'},          {"AD10", 'P'},
+      {"AB07", 'M'},          {"AC09", 'L'},          {"AB08", std::nullopt},  // the comma key
+      {"AD11", std::nullopt}, {"AE01", std::nullopt}, {"AC00", std::nullopt},
+      {"RTRN", std::nullopt}, {"", std::nullopt},     {"AC1", std::nullopt},
+  };
+  for (const auto& [name, letter] : cases)
+    EXPECT_EQ(tk::x11::UsLetterOfKey(name), letter) << name;
 }
 
 }  // namespace

@@ -81,6 +81,21 @@ TEST_F(FormPositionTest, TheRealFrameRecentresOnceUnlessTheUserMovedTheWindow) {
   EXPECT_EQ(app_.Backend().WindowPosition(moved.Handle()), (TPoint{5, 5}));
 }
 
+// A window manager that clears the frame when the window is withdrawn and reports it again at the next
+// showing (openbox) moves nothing: the centring belongs to the first showing, even before the frame
+// was known.
+TEST_F(FormPositionTest, AFrameReportedAfterTheFirstShowingEndedMovesNothing) {
+  form_.Show();
+  const TPoint first = Where();
+  form_.Hide();
+  app_.Backend().ChangeFrame(form_.Handle(), {4, 30, 4, 4});
+  app_.App().ProcessMessages();
+  form_.Show();
+  app_.Backend().ChangeFrame(form_.Handle(), {5, 40, 5, 5});
+  app_.App().ProcessMessages();
+  EXPECT_EQ(Where(), first);
+}
+
 TEST_F(FormPositionTest, ADesignedFormGoesWhereItsDescriptionPutsIt) {
   form_.SetPosition(TPosition::poDesigned);
   form_.SetLeft(30);

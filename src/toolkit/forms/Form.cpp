@@ -108,6 +108,9 @@ void TForm::SetVisible(bool value) {
   }
   TControl::SetVisible(false);
   captured_ = nullptr;
+  // The centring belongs to the first showing: a frame that changes later (a window manager clears it
+  // when the window is withdrawn and sets it again) moves nothing.
+  recentreOnFrameChange_ = false;
   if (HandleAllocated()) WindowSystem().HideWindow(handle_);
   if (Application) Application->FormActivation().Hidden(*this);
 }

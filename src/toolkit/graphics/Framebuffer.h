@@ -13,7 +13,10 @@ namespace tk {
 class PixelView : public std::span<const std::uint32_t> {
  public:
   using std::span<const std::uint32_t>::span;
-  friend bool operator==(PixelView a, PixelView b) { return std::ranges::equal(a, b); }
+  // The iterator form: not every C++ library has std::ranges::equal yet (Emscripten 3.1.6's has not).
+  friend bool operator==(PixelView a, PixelView b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
 };
 
 // A window's client pixels, 0x00RRGGBB, top row first, rows `Width()` pixels apart. Its own memory,

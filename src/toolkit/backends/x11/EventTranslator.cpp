@@ -137,7 +137,13 @@ void EventTranslator::Translate(const xcb_generic_event_t& raw) {
 
 void EventTranslator::TranslateButton(std::uint8_t type, const xcb_button_press_event_t& e) {
   windowManager_.NoteUserTime(e.time);
-  if (!FindInput(e.event)) return;
+  if (!FindInput(e.event)) {
+    // A press on a window the program has disabled asks for it as a click on a native one would, so
+    // that the toolkit hands the activation to the box that disabled it.
+    if (type == XCB_BUTTON_PRESS && MouseButton(e.detail) && windows_.contains(e.event))
+      events_.Push(BackendEvent::Type::Activated, e.event);
+    return;
+  }
   const bool wheel = e.detail == kWheelAway || e.detail == kWheelToward;
   const auto button = MouseButton(e.detail);
   if (wheel ? type != XCB_BUTTON_PRESS : !button) return;
@@ -212,6 +218,7 @@ void EventTranslator::TranslateMap(const xcb_map_notify_event_t& e) {
   if (it == windows_.end()) return;
   WindowState& w = it->second;
   w.mapped = true;
+  if (!w.frameKnown) windowManager_.DeriveFrame(e.window);
   if (!w.lastOuter) w.lastOuter = OuterOnScreen(connection_, e.window, w);
   // An activation asked for while the window could not take it is carried out now.
   if (w.activateOnMap) {
@@ -242,10 +249,11 @@ void EventTranslator::TranslateClientMessage(const xcb_client_message_event_t& e
 // Requests on a window that has gone (a box destroyed while the server still had work for it) fail
 // harmlessly; anything else is a fault worth a line on stderr.
 void EventTranslator::ReportError(const xcb_generic_error_t& error) {
-  const bool vanished = (error.error_code == kBadWindow || error.error_code == kBadDrawable ||
-                         (error.error_code == kBadMatch && error.major_code == kSetInputFocus)) &&
+  const bool vanished = (error.error_code == kBadWindow || error.error_code == kBadDrawable) &&
                         !windows_.contains(error.resource_id);
-  if (vanished) return;
+  // The focus given to a window that the window manager unmapped (minimized) in the meantime.
+  const bool unviewable = error.error_code == kBadMatch && error.major_code == kSetInputFocus;
+  if (vanished || unviewable) return;
   std::fprintf(stderr, "X error %u on request %u.%u, resource 0x%x\n", error.error_code, error.major_code,
                error.minor_code, error.resource_id);
 }

@@ -1,6 +1,7 @@
 #include "toolkit/backends/x11/KeyMap.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/core/Keys.h"
@@ -80,7 +81,21 @@ std::optional<std::uint16_t> Digit(std::span<const xkb_keysym_t> syms) {
   return std::nullopt;
 }
 
+// The letters of the US layout by the XKB names of their keys (rows B to D, from the left), which every
+// keycode set shares.
+constexpr std::string_view kUsRows[] = {"ZXCVBNM", "ASDFGHJKL", "QWERTYUIOP"};
+
 }  // namespace
+
+std::optional<std::uint16_t> UsLetterOfKey(std::string_view keyName) {
+  // "AB01": the alphanumeric block, row B, the first key.
+  if (keyName.size() != 4 || keyName[0] != 'A' || keyName[1] < 'B' || keyName[1] > 'D') return std::nullopt;
+  if (keyName[2] < '0' || keyName[2] > '9' || keyName[3] < '0' || keyName[3] > '9') return std::nullopt;
+  const std::string_view row = kUsRows[keyName[1] - 'B'];
+  const int column = (keyName[2] - '0') * 10 + (keyName[3] - '0');
+  if (column < 1 || column > static_cast<int>(row.size())) return std::nullopt;
+  return static_cast<std::uint16_t>(row[column - 1]);
+}
 
 std::optional<std::uint16_t> CharacterVirtualKey(std::span<const std::span<const xkb_keysym_t>> layouts) {
   if (layouts.empty()) return std::nullopt;
@@ -114,7 +129,11 @@ std::optional<std::uint16_t> VirtualKeyOf(xkb_keymap* keymap, xkb_state* state, 
     add(layout);
   for (const auto& syms : symbols)
     views.emplace_back(syms);
-  return CharacterVirtualKey(views);
+  if (auto key = CharacterVirtualKey(views)) return key;
+  // No layout has a Latin letter here (a Cyrillic layout alone): the key's letter on a US keyboard, as
+  // the classic platform keeps its letter keys' virtual keys under any layout.
+  const char* name = xkb_keymap_key_get_name(keymap, keycode);
+  return name ? UsLetterOfKey(name) : std::nullopt;
 }
 
 }  // namespace tk::x11

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace tk::x11 {
 
@@ -17,7 +18,11 @@ std::optional<std::uint16_t> FixedVirtualKey(xkb_keysym_t sym);
 // first layout's that does, so that access keys work whatever alphabet is active.
 std::optional<std::uint16_t> CharacterVirtualKey(std::span<const std::span<const xkb_keysym_t>> layouts);
 
-// The virtual key of `keycode` in `keymap` with the keyboard in `state`.
+// The letter of the key that XKB names `keyName` ("AC01") on the US layout, or nothing.
+std::optional<std::uint16_t> UsLetterOfKey(std::string_view keyName);
+
+// The virtual key of `keycode` in `keymap` with the keyboard in `state`: where no layout gives the key
+// a Latin letter or a digit, its letter on the US layout.
 std::optional<std::uint16_t> VirtualKeyOf(xkb_keymap* keymap, xkb_state* state, xkb_keycode_t keycode);
 
 }  // namespace tk::x11

@@ -80,9 +80,8 @@ void WindowHints::SetFixed(const WindowDesc& desc, xcb_window_t owner, xcb_windo
   SetCardinals(atom[Atom::_NET_WM_PID], XCB_ATOM_CARDINAL, &pid, 1);
   if (const std::string host = HostName(); !host.empty())
     SetText(XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, host);
-  const std::uint32_t wmHints[9] = {
-      kInputHint | kStateHint | kWindowGroupHint, 1, kNormalState, 0, 0, 0, 0, 0, groupLeader};
-  SetCardinals(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, wmHints, 9);
+  wmHints_ = {kInputHint | kStateHint | kWindowGroupHint, 1, kNormalState, 0, 0, 0, 0, 0, groupLeader};
+  SetCardinals(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, wmHints_.data(), wmHints_.size());
 
   const std::uint32_t type = desc.kind == WindowKind::Main ? atom[Atom::_NET_WM_WINDOW_TYPE_NORMAL]
                                                            : atom[Atom::_NET_WM_WINDOW_TYPE_DIALOG];
@@ -90,21 +89,21 @@ void WindowHints::SetFixed(const WindowDesc& desc, xcb_window_t owner, xcb_windo
   owned_ = owner != 0;
   if (owned_) SetCardinals(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, &owner, 1);
 
-  std::uint32_t motif[5] = {kHintsFunctions | kHintsDecorations, kFunctionMove, kDecorBorder | kDecorTitle, 0,
-                            0};
-  if (desc.closeBox) {
-    motif[1] |= kFunctionClose;
-    motif[2] |= kDecorMenu;
+  motif_ = {kHintsFunctions | kHintsDecorations, kFunctionMove, kDecorBorder | kDecorTitle, 0, 0};
+  closeBox_ = desc.closeBox;
+  if (closeBox_) {
+    motif_[1] |= kFunctionClose;
+    motif_[2] |= kDecorMenu;
   }
   if (desc.minimizeBox) {
-    motif[1] |= kFunctionMinimize;
-    motif[2] |= kDecorMinimize;
+    motif_[1] |= kFunctionMinimize;
+    motif_[2] |= kDecorMinimize;
   }
   if (desc.maximizeBox) {
-    motif[1] |= kFunctionMaximize;
-    motif[2] |= kDecorMaximize;
+    motif_[1] |= kFunctionMaximize;
+    motif_[2] |= kDecorMaximize;
   }
-  SetCardinals(atom[Atom::_MOTIF_WM_HINTS], atom[Atom::_MOTIF_WM_HINTS], motif, 5);
+  SetCardinals(atom[Atom::_MOTIF_WM_HINTS], atom[Atom::_MOTIF_WM_HINTS], motif_.data(), motif_.size());
 
   if (desc.icon && !desc.icon->IsEmpty()) {
     // Width, height and the pixels of each size, one after the other.
@@ -143,7 +142,19 @@ void WindowHints::SetTitle(const std::string& utf8) {
     SetText(XCB_ATOM_WM_NAME, atom[Atom::UTF8_STRING], utf8);
 }
 
-void WindowHints::SetStates(WindowKind kind) {
+void WindowHints::SetEnabled(bool enabled) {
+  const Atoms& atom = connection_.Atom();
+  wmHints_[1] = enabled ? 1 : 0;
+  SetCardinals(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, wmHints_.data(), wmHints_.size());
+  if (!closeBox_) return;
+  if (enabled)
+    motif_[1] |= kFunctionClose;
+  else
+    motif_[1] &= ~kFunctionClose;
+  SetCardinals(atom[Atom::_MOTIF_WM_HINTS], atom[Atom::_MOTIF_WM_HINTS], motif_.data(), motif_.size());
+}
+
+void WindowHints::SetStates(WindowKind kind, bool modal) {
   const Atoms& atom = connection_.Atom();
   std::vector<std::uint32_t> states;
   // An owned window shows on the taskbar through its owner; a box with none has an entry of its own.
@@ -151,7 +162,7 @@ void WindowHints::SetStates(WindowKind kind) {
     states.push_back(atom[Atom::_NET_WM_STATE_SKIP_TASKBAR]);
     states.push_back(atom[Atom::_NET_WM_STATE_SKIP_PAGER]);
   }
-  if (kind == WindowKind::ModalBox) states.push_back(atom[Atom::_NET_WM_STATE_MODAL]);
+  if (modal) states.push_back(atom[Atom::_NET_WM_STATE_MODAL]);
   SetCardinals(atom[Atom::_NET_WM_STATE], XCB_ATOM_ATOM, states.data(), states.size());
 }
 

@@ -2,6 +2,8 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,8 +24,13 @@ class WindowHints {
   // A fixed client size; a position the window manager should take as asked for, when known.
   void SetSize(int width, int height, std::optional<TPoint> position);
   void SetTitle(const std::string& utf8);
-  // The states of its kind and ownership; a window manager clears them when the window is withdrawn.
-  void SetStates(WindowKind kind);
+  // The states of its kind and ownership, and whether it is modal; a window manager clears them when
+  // the window is withdrawn.
+  void SetStates(WindowKind kind, bool modal);
+  // A disabled window takes no keyboard focus (its input hint), and where it has a close box, the
+  // window manager is told that it cannot be closed, so that a manager that follows the Motif hints
+  // shows the box inactive.
+  void SetEnabled(bool enabled);
   void SetUserTime(xcb_timestamp_t time);
 
  private:
@@ -33,6 +40,9 @@ class WindowHints {
   const Connection& connection_;
   xcb_window_t window_;
   bool owned_ = false;
+  bool closeBox_ = false;
+  std::array<std::uint32_t, 9> wmHints_{};  // ICCCM's WM_HINTS: flags, input, initial state, ..., group
+  std::array<std::uint32_t, 5> motif_{};    // flags, functions, decorations, input mode, status
 };
 
 }  // namespace tk::x11

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "toolkit/backends/x11/Reply.h"
+#include "toolkit/backends/x11/WindowPlace.h"
 #include "toolkit/graphics/Geometry.h"
 
 namespace tk::x11 {
@@ -15,6 +16,8 @@ namespace {
 // How long a window waits for the window manager to tell its frame before its first showing.
 constexpr auto kFrameExtentsWait = std::chrono::milliseconds(100);
 constexpr auto kServerTimeWait = std::chrono::milliseconds(500);
+// Who asks, in requests to the window manager: an application, not a pager.
+constexpr std::uint32_t kSourceApplication = 1;
 
 // A window named by a property of type WINDOW, or 0.
 xcb_window_t WindowIn(const xcb_get_property_reply_t* reply) {
@@ -62,7 +65,7 @@ void WindowManager::Manage(xcb_window_t window, WindowState& state, const Window
 }
 
 void WindowManager::PrepareMap(WindowState& state) {
-  state.hints.SetStates(state.kind);
+  state.hints.SetStates(state.kind, IsModal(state));
   if (userTime_) state.hints.SetUserTime(userTime_);
   state.hints.SetSize(state.size.width, state.size.height, state.lastOuter);
 }
@@ -80,22 +83,69 @@ void WindowManager::Withdraw(xcb_window_t window) {
                  reinterpret_cast<const char*>(&withdraw));
 }
 
+xcb_timestamp_t WindowManager::RequestTime() {
+  // Window managers refuse to hand the focus over on a request without a real time.
+  return userTime_ ? userTime_ : serverTime_ ? serverTime_ : ServerTime();
+}
+
 void WindowManager::Activate(xcb_window_t window) {
   const Offer& offer = CurrentOffer();
-  // Window managers refuse to hand the focus over on a request without a real time: the last input's,
-  // else the last change of one of our windows', else one asked for.
-  const xcb_timestamp_t time = userTime_ ? userTime_ : serverTime_ ? serverTime_ : ServerTime();
+  const xcb_timestamp_t time = RequestTime();
+  xcb_connection_t* c = connection_.Get();
   if (offer.present && offer.activeWindow) {
-    constexpr std::uint32_t kSourceApplication = 1;
     SendToRoot(window, Atom::_NET_ACTIVE_WINDOW, {kSourceApplication, time, focused_});
   } else {
-    // Without a window manager nobody else gives the keyboard to the window.
-    xcb_connection_t* c = connection_.Get();
+    // Without a window manager (or one that takes no requests) nobody else raises the window.
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, time);
+  }
+  // Mutter may refuse the request and tiling managers ignore it, which would leave the keyboard on a
+  // window the program has disabled. The server takes a focus change only if it is no older than the
+  // last one: a window restored from its icon is activated well after the click that asked for it, so
+  // the latest time the server has told is taken where it is later.
+  const bool later = serverTime_ && static_cast<std::int32_t>(serverTime_ - time) > 0;
+  xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, later ? serverTime_ : time);
+  connection_.Flush();
+}
+
+bool WindowManager::IsIconic(xcb_window_t window) {
+  constexpr std::uint32_t kIconicState = 3;
+  xcb_connection_t* c = connection_.Get();
+  const xcb_atom_t wmState = connection_.Atom()[Atom::WM_STATE];
+  const auto reply =
+      Own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr));
+  return reply && xcb_get_property_value_length(reply.get()) == 4 &&
+         *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == kIconicState;
+}
+
+void WindowManager::Restore(xcb_window_t window) {
+  xcb_map_window(connection_.Get(), window);
+  const Offer& offer = CurrentOffer();
+  if (offer.present && offer.activeWindow)
+    SendToRoot(window, Atom::_NET_ACTIVE_WINDOW, {kSourceApplication, RequestTime(), focused_});
+  connection_.Flush();
+}
+
+void WindowManager::SetEnabled(xcb_window_t window, bool enabled) {
+  windows_.at(window).hints.SetEnabled(enabled);
+  const Atoms& atom = connection_.Atom();
+  for (auto& [id, owned] : windows_) {
+    if (owned.owner != window || owned.kind != WindowKind::Dialog || !owned.shown) continue;
+    // The property for a window manager that has not taken the window in yet, the request for one
+    // that has.
+    owned.hints.SetStates(owned.kind, IsModal(owned));
+    constexpr std::uint32_t kRemove = 0;
+    constexpr std::uint32_t kAdd = 1;
+    SendToRoot(id, Atom::_NET_WM_STATE,
+               {enabled ? kRemove : kAdd, atom[Atom::_NET_WM_STATE_MODAL], 0, kSourceApplication});
   }
   connection_.Flush();
+}
+
+bool WindowManager::IsModal(const WindowState& state) const {
+  if (state.kind == WindowKind::ModalBox) return true;
+  const auto owner = windows_.find(state.owner);
+  return state.kind == WindowKind::Dialog && owner != windows_.end() && !owner->second.enabled;
 }
 
 void WindowManager::LearnFrame(xcb_window_t window) {
@@ -112,6 +162,36 @@ void WindowManager::LearnFrame(xcb_window_t window) {
     const auto it = windows_.find(window);
     return it == windows_.end() || (it->second.frameKnown && !it->second.frameRead);
   });
+}
+
+void WindowManager::DeriveFrame(xcb_window_t window) {
+  WindowState& state = windows_.at(window);
+  if (state.frameRead) TakeFrame(window, state, true);
+  if (state.frameKnown) return;
+  xcb_connection_t* c = connection_.Get();
+  // The window's ancestor just below the root: the frame, or the window itself where there is none.
+  xcb_window_t top = window;
+  for (;;) {
+    const auto tree = Own(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+    if (!tree) return;
+    if (tree->parent == tree->root || tree->parent == XCB_NONE) break;
+    top = tree->parent;
+  }
+  const auto outer = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
+  const auto client = ClientOnRoot(connection_, window);
+  if (!outer || !client) return;
+  const int border = 2 * outer->border_width;
+  const FrameExtents frame{client->x - outer->x, client->y - outer->y,
+                           outer->x + outer->width + border - (client->x + state.size.width),
+                           outer->y + outer->height + border - (client->y + state.size.height)};
+  // A frame wider than this is no frame but something else holding the window (a tiling layout).
+  constexpr int kWidest = 256;
+  for (const int side : {frame.left, frame.top, frame.right, frame.bottom})
+    if (side < 0 || side > kWidest) return;
+  state.frameKnown = true;
+  if (frame == state.frame) return;
+  state.frame = frame;
+  events_.Push(BackendEvent::Type::FrameChanged, window);
 }
 
 void WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {

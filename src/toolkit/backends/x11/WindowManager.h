@@ -37,12 +37,24 @@ class WindowManager {
   void PrepareMap(WindowState& state);
   // Unmaps the window so that the window manager forgets it, whatever state it kept it in.
   void Withdraw(xcb_window_t window);
-  // Gives the window the input focus: asks the window manager, or takes it where there is none.
+  // Gives the window the input focus: asks the window manager and, as ICCCM lets a client do for its
+  // own windows, sets it too (tiling managers ignore the request); where there is no window manager,
+  // raises the window as well.
   void Activate(xcb_window_t window);
+  // Whether the window manager keeps the window iconic (minimized).
+  bool IsIconic(xcb_window_t window);
+  // Brings an iconic window back: mapped again, as ICCCM has it, and asked to be the active window, as
+  // a pager does. It takes the focus once it is mapped.
+  void Restore(xcb_window_t window);
+  // A disabled window takes no keyboard focus and offers no close; a window it owns is modal meanwhile.
+  void SetEnabled(xcb_window_t window, bool enabled);
 
   // The window's frame, read now and, before its first showing, waited for a little while the window
   // manager answers the request for it.
   void LearnFrame(xcb_window_t window);
+  // Where the window manager tells no frame (twm, dwm, i3...), the frame is what its own window, or
+  // the window it reparented ours into, adds around the client; read once the window is mapped.
+  void DeriveFrame(xcb_window_t window);
   // The frames whose answers have come, without waiting.
   void TakeArrivedFrames();
   // A frame never known yet, waited for where a read of it is under way.
@@ -72,6 +84,11 @@ class WindowManager {
   // Asks the root window what the window manager offers; the answer is taken when it is needed.
   void AskOffer();
   const Offer& CurrentOffer();
+  // Modal: a box always; a window owned by a disabled one for as long as that one is disabled.
+  bool IsModal(const WindowState& state) const;
+  // The time a request about the focus carries: the last input's, else the last change of one of our
+  // windows', else one asked for.
+  xcb_timestamp_t RequestTime();
   void AskFrame(xcb_window_t window, WindowState& state);
   // The answer to AskFrame, waited for or only if it has come.
   void TakeFrame(xcb_window_t window, WindowState& state, bool wait);

@@ -19,7 +19,8 @@ struct WindowState {
   WindowHints hints;
   std::unique_ptr<Presenter> presenter;  // made when the window is first shown or presented
   WindowKind kind = WindowKind::Main;
-  TSize clientSize;  // in the toolkit's pixels
+  xcb_window_t owner = 0;  // one of ours, or none
+  TSize clientSize;        // in the toolkit's pixels
   TSize size;
   bool enabled = true;
   bool shown = false;   // asked to be mapped

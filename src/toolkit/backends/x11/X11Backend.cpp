@@ -12,6 +12,7 @@
 #include "toolkit/backends/x11/EventTranslator.h"
 #include "toolkit/backends/x11/EventWait.h"
 #include "toolkit/backends/x11/Keyboard.h"
+#include "toolkit/backends/x11/Monitor.h"
 #include "toolkit/backends/x11/Presenter.h"
 #include "toolkit/backends/x11/Reply.h"
 #include "toolkit/backends/x11/ScaleSettings.h"
@@ -86,8 +87,8 @@ class X11Backend final : public Backend {
     w.kind = desc.kind;
     w.size = onScreen;
     w.clientSize = size;
-    const xcb_window_t owner = windows_.contains(desc.owner) ? desc.owner : 0;
-    windowManager_.Manage(id, w, desc, owner, scale_.Factor());
+    w.owner = windows_.contains(desc.owner) ? desc.owner : 0;
+    windowManager_.Manage(id, w, desc, w.owner, scale_.Factor());
     connection_.Flush();
     return id;
   }
@@ -125,16 +126,23 @@ class X11Backend final : public Backend {
   void ActivateWindow(WindowHandle window) override {
     WindowState& w = Find(window);
     if (!w.mapped) {
-      // Activation needs a viewable window; it is carried out once the window is mapped.
+      // Activation needs a viewable window; it is carried out once the window is mapped. A window the
+      // user minimized is brought back for it.
       w.activateOnMap = w.shown;
+      if (w.shown && windowManager_.IsIconic(window)) windowManager_.Restore(window);
       return;
     }
     windowManager_.Activate(window);
   }
 
   // X11 has no disabled windows; input to them is dropped on the way in, as a disabled native window
-  // would.
-  void SetWindowEnabled(WindowHandle window, bool enabled) override { Find(window).enabled = enabled; }
+  // would, and the window manager is told what a disabled window does not do.
+  void SetWindowEnabled(WindowHandle window, bool enabled) override {
+    WindowState& w = Find(window);
+    if (w.enabled == enabled) return;
+    w.enabled = enabled;
+    windowManager_.SetEnabled(window, enabled);
+  }
 
   void SetWindowTitle(WindowHandle window, const std::string& title) override {
     Find(window).hints.SetTitle(title);
@@ -156,10 +164,14 @@ class X11Backend final : public Backend {
     return scale_.Down(Find(window).frame);
   }
 
-  // In screen pixels: the frame is as wide as the window manager draws it, whatever the factor.
+  // In screen pixels: the frame is as wide as the window manager draws it, whatever the factor. On the
+  // primary monitor, not across all of them.
   void CentreWindow(WindowHandle window, TSize clientSize) override {
     WindowFrame(window);  // waits for the frame, as the first centring needs it
-    MoveOuter(window, CentredOuterPosition(ScreenPixels(), scale_.Up(clientSize), Find(window).frame));
+    const TRect monitor = x11::PrimaryMonitor(connection_, ScreenPixels());
+    const TPoint inMonitor =
+        CentredOuterPosition({monitor.Width(), monitor.Height()}, scale_.Up(clientSize), Find(window).frame);
+    MoveOuter(window, {monitor.left + inMonitor.x, monitor.top + inMonitor.y});
   }
 
   Framebuffer NewFramebuffer(WindowHandle window, TSize size) override {
