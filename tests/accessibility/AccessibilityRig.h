@@ -57,6 +57,11 @@ class AccessibilityRig : public ProgramRig {
     return std::exchange(events_, {});
   }
   static Accessible Of(tk::TControl* control) { return Accessible::Of(*control); }
+  // What a screen reader that starts to listen now is told.
+  std::vector<AccessibleEvent> Announcement() {
+    tracker_.Announce();
+    return std::exchange(events_, {});
+  }
 
  private:
   std::vector<AccessibleEvent> events_;

@@ -116,5 +116,27 @@ TEST_F(AccessibilityRig, TheQuestionIsAddedUnderTheApplicationAndRemovedWhenAnsw
   EXPECT_EQ(Named(answered, Type::WindowActivated), (std::vector<std::string>{"frame 'Morvello'"}));
 }
 
+TEST_F(AccessibilityRig, AListenerThatStartsNowHearsTheActiveWindowAndItsFocus) {
+  const auto told = Announcement();
+  EXPECT_EQ(Named(told, Type::WindowActivated), (std::vector<std::string>{"frame 'Morvello'"}));
+  EXPECT_EQ(Named(told, Type::Focused), (std::vector<std::string>{"combo box 'Bubbles'"}));
+  EXPECT_TRUE(HasStateChange(told, Of(Form1->WhichBitmap), State::Focused, true));
+  Key('A', ssAlt);
+  Changes();
+  EXPECT_EQ(Named(Announcement(), Type::Focused), (std::vector<std::string>{"push button 'OK'"}));
+}
+
+TEST_F(AccessibilityRig, AnotherProgramTakesTheFocusAndGivesItBack) {
+  Screen().ActivateOtherProgram();
+  auto events = Changes();
+  EXPECT_EQ(Named(events, Type::WindowDeactivated), (std::vector<std::string>{"frame 'Morvello'"}));
+  EXPECT_TRUE(HasStateChange(events, Of(Form1->WhichBitmap), State::Focused, false));
+  EXPECT_TRUE(Named(Announcement(), Type::Focused).empty()) << "nothing is focused while away";
+  Screen().UserActivate(Form1->Handle());
+  events = Changes();
+  EXPECT_EQ(Named(events, Type::WindowActivated), (std::vector<std::string>{"frame 'Morvello'"}));
+  EXPECT_EQ(Named(events, Type::Focused), (std::vector<std::string>{"combo box 'Bubbles'"}));
+}
+
 }  // namespace
 }  // namespace app::test

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AccessibilityRig.h"
+#include "toolkit/accessibility/TextSegments.h"
 #include "toolkit/controls/Label.h"
 
 namespace app::test {
@@ -80,6 +81,51 @@ TEST_F(AccessibilityRig, TheItemsShowOnlyWhileTheListIsDropped) {
   Form1->WhichBitmap->Choose(2);
   for (const Accessible& item : list.Children())
     EXPECT_FALSE(item.States().Has(State::Showing)) << item.Name() << ": chosen, the list closed";
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+TEST(TextSegments, WordsSentencesAndLinesAsReadersWalkThem) {
+  // "One two. Three" drawn as two lines: "One two." and "Three".
+  const std::string text = "One two. Three";
+  std::vector<TextLine> lines(2);
+  lines[0].start = 0;
+  lines[0].end = 8;
+  lines[1].start = 9;
+  lines[1].end = 14;
+  const TextSegments segments(text, lines);
+  struct Case {
+    const char* what;
+    TextRange got;
+    TextRange expected;
+  };
+  const Case cases[] = {
+      {"a word with the spaces after it", segments.At(1, TextUnit::WordStart), {0, 4}},
+      {"the word after", segments.After(1, TextUnit::WordStart), {4, 9}},
+      {"nothing before the first", segments.Before(1, TextUnit::WordStart), {0, 0}},
+      {"from a word's end to the next", segments.At(5, TextUnit::WordEnd), {3, 8}},
+      {"the word itself", segments.Word(5), {4, 8}},
+      {"the spaces between two words", segments.Word(3), {3, 4}},
+      {"a sentence to the next one's start", segments.At(2, TextUnit::SentenceStart), {0, 9}},
+      {"the last sentence", segments.After(2, TextUnit::SentenceStart), {9, 14}},
+      {"a sentence up to its full stop", segments.Sentence(2), {0, 8}},
+      {"a line to the next one's start", segments.At(3, TextUnit::LineStart), {0, 9}},
+      {"the space where the line broke goes with its line", segments.At(8, TextUnit::LineStart), {0, 9}},
+      {"the last line, from the end of the text", segments.At(14, TextUnit::LineStart), {9, 14}},
+      {"a line as drawn", segments.Line(10), {9, 14}},
+      {"nothing after the last line", segments.After(10, TextUnit::LineStart), {14, 14}},
+      {"a character", segments.At(4, TextUnit::Character), {4, 5}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.got.start, c.expected.start) << c.what;
+    EXPECT_EQ(c.got.end, c.expected.end) << c.what;
+  }
+  const TextSegments empty("", {});
+  EXPECT_EQ(empty.At(0, TextUnit::WordStart), TextRange{});
 }
 
 }  // namespace

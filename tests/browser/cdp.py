@@ -32,6 +32,8 @@ class Browser:
             "--force-device-scale-factor=%d" % scale, "--window-size=1024,768", "--allow-file-access-from-files",
             "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
             "--disable-backgrounding-occluded-windows", "--disable-features=Translate",
+            # Containers often have a small /dev/shm, which Chromium would otherwise fill and crash on.
+            "--disable-dev-shm-usage",
         ] + list(extra_flags)
         self._process = subprocess.Popen([chromium] + flags + ["about:blank"], preexec_fn=fds, close_fds=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_read)
@@ -105,10 +107,14 @@ class Browser:
         return result["result"].get("value")
 
     def wait_for(self, expression, timeout=20):
-        """Polls a page expression until it is true; returns its value, or None at the timeout."""
+        """Polls a page expression until it is true; returns its value, or None at the timeout. An
+        expression that fails counts as false."""
         deadline = time.monotonic() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except ProtocolError:
+                value = None  # the page is not there yet, or is being replaced
             if value:
                 return value
             if time.monotonic() > deadline:

@@ -381,6 +381,12 @@ class Lifecycle(PageTest):
         self.assertEqual(self.page.exit_code(), 1)
         self.assertEqual(self.page.ended_text(), "Morvello has ended with exit code 1.")
 
+    def test_a_browser_without_webassembly_is_told_so(self):
+        self.browser.page("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
+        self.page.open(self.url)
+        self.assertEqual(self.page.exit_code(), 1)
+        self.assertTrue(self.page.ended_text().startswith("Morvello could not start: "), self.page.ended_text())
+
     def test_the_page_works_from_disk(self):
         self.page.open("file://" + os.path.abspath(OPTIONS.page))
         self.assertShows("Morvello", "home.png")

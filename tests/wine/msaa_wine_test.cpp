@@ -36,6 +36,16 @@ class MsaaOnWine : public ProgramTest {
     return line;
   }
 
+  // The events the client prints, up to the first that begins with `until` (an event it can only
+  // read while its window is there, so the keys that take the window away wait for it).
+  static bool ReadEvents(Process& client, const std::string& until, Lines& events) {
+    while (const auto line = Next(client, 30s)) {
+      events.push_back(*line);
+      if (line->rfind(until, 0) == 0) return true;
+    }
+    return false;
+  }
+
   // One step of the client to its end: what it printed. A client that fails is a failed test.
   Lines Client(const Lines& step) {
     std::unique_ptr<Process> client = Start(step);
@@ -74,6 +84,16 @@ std::string Joined(const Lines& lines) {
   for (const std::string& line : lines)
     out << line << "\n";
   return out.str();
+}
+
+// Each of `expected` begins one of the events, in this order, with whatever else the system tells
+// between them.
+void ExpectInOrder(const Lines& events, const Lines& expected) {
+  auto at = events.begin();
+  for (const std::string& want : expected) {
+    at = std::find_if(at, events.end(), [&](const std::string& e) { return e.rfind(want, 0) == 0; });
+    ASSERT_NE(at, events.end()) << "no " << want << " in order among\n" << Joined(events);
+  }
 }
 
 TEST_F(MsaaOnWine, TheClientWalksBothWindowsAndTheQuestionAndPressesToTheMaximum) {
@@ -136,19 +156,17 @@ TEST_F(MsaaOnWine, FocusAndDialogEventsFollowTheKeys) {
   if (!Ready()) return;
   // A client's first request starts the events.
   Client({"tree", "Morvello"});
-  std::unique_ptr<Process> client = Start({"events", "15"});
+  std::unique_ptr<Process> client = Start({"events", "120"});
   ASSERT_EQ(Next(*client, 30s), "ready") << Session().Transcript();
+  Lines events;
   Keys("Tab");
   Keys("alt+a");
-  ASSERT_TRUE(X().FindWindow("About Morvello", 20s));
+  ASSERT_TRUE(ReadEvents(*client, "focus|pushbutton|OK", events)) << Joined(events);
   Keys("Return");
   ASSERT_TRUE(WaitGone("About Morvello"));
-  Lines events;
-  while (const auto line = Next(*client, 30s)) {
-    if (*line == "done") break;
-    events.push_back(*line);
-  }
-  // In this order, with whatever else the system tells between them.
+  // Until the focus is back in the main window; the client is stopped then.
+  ASSERT_TRUE(ReadEvents(*client, "dialogend|", events)) << Joined(events);
+  ASSERT_TRUE(ReadEvents(*client, "focus|pushbutton|", events)) << Joined(events);
   const Lines expected = {
       "focus|pushbutton|Stretch more",
       "dialogstart|dialog|About Morvello",
@@ -157,11 +175,66 @@ TEST_F(MsaaOnWine, FocusAndDialogEventsFollowTheKeys) {
       // Alt+A pressed the button without taking the focus, which goes back where it was.
       "focus|pushbutton|Stretch more",
   };
-  auto at = events.begin();
-  for (const std::string& want : expected) {
-    at = std::find_if(at, events.end(), [&](const std::string& e) { return e.rfind(want, 0) == 0; });
-    ASSERT_NE(at, events.end()) << "no " << want << " in order among\n" << Joined(events);
-  }
+  ExpectInOrder(events, expected);
+}
+
+TEST_F(MsaaOnWine, ListAndQuestionEventsFollowTheKeys) {
+  if (!Ready()) return;
+  Client({"tree", "Morvello"});
+  std::unique_ptr<Process> client = Start({"events", "120"});
+  ASSERT_EQ(Next(*client, 30s), "ready") << Session().Transcript();
+  Keys("Down");  // the list has the focus at start
+  Keys("alt+x");
+  EXPECT_EQ(Client({"size", "Morvello", "Carved Stone", "149"}), Lines{"width: 149"});
+  Lines events;
+  Keys("alt+m");
+  ASSERT_TRUE(ReadEvents(*client, "focus|pushbutton|Yes", events)) << Joined(events);
+  Keys("n");
+  ASSERT_TRUE(WaitGone("Stretch Error"));
+  ASSERT_TRUE(ReadEvents(*client, "dialogend|", events)) << Joined(events);
+  ASSERT_TRUE(ReadEvents(*client, "focus|combobox|", events)) << Joined(events);
+  ExpectInOrder(events, {
+                            "namechange|graphic|Carved Stone",
+                            "selection|listitem|Carved Stone",
+                            "valuechange|combobox|Carved Stone",
+                            "statechange|client|Morvello",  // disabled beneath the question
+                            "dialogstart|dialog|Stretch Error",
+                            "alert|dialog|Stretch Error",
+                            "focus|pushbutton|Yes",
+                            "dialogend|",  // the box is gone by then: nothing more to ask it
+                            "statechange|client|Morvello",
+                            "focus|combobox|Carved Stone",
+                        });
+}
+
+// Selection, focus, hit tests and navigation as a screen reader's review uses them.
+TEST_F(MsaaOnWine, SelectionFocusHitTestsAndNavigationFollowTheScreen) {
+  if (!Ready()) return;
+  EXPECT_EQ(Joined(Client({"probe", "Morvello"})),
+            Joined({
+                "focus: combobox|Bubbles",
+                "hit the middle of Max. stretch: pushbutton|Max. stretch",
+                "hit the middle of Bubbles: graphic|Bubbles",
+                "hit the middle of Select bitmap to stretch:: "
+                "text|Select bitmap to stretch:",
+                "from Stretch more next: S_OK pushbutton|Stretch less",
+                "from Stretch more previous: S_OK pane|",
+                "from Stretch more right: S_OK pushbutton|Stretch less",
+                "from Stretch more down: S_OK pushbutton|Max. stretch",
+                "from Stretch more up: S_OK combobox|Bubbles",
+                "from Stretch more left: S_FALSE nothing",
+                "first child: pane|",
+            }));
+  // Choosing an item runs the program's own handler: the picture changes with the list.
+  EXPECT_EQ(Client({"select", "Morvello", "Circles"}), Lines{"select: S_OK"});
+  EXPECT_EQ(Client({"size", "Morvello", "Circles", "41"}), Lines{"width: 41"});
+  const std::string tree = Joined(Client({"tree", "Morvello"}));
+  EXPECT_NE(tree.find("    graphic|Circles|||||64,64,41,41\n"), std::string::npos) << tree;
+  EXPECT_NE(tree.find("  combobox|Circles|focusable focused collapsed|||Circles|8,184,153,21\n"),
+            std::string::npos)
+      << tree;
+  Keys("alt+c");
+  EXPECT_EQ(ExitCode(), 0) << Session().Transcript();
 }
 
 TEST_F(MsaaOnWine, BadArgumentsAreRefusedWithoutHarm) {

@@ -59,6 +59,33 @@ void AccessibleTracker::Update() {
     sink_(event);
 }
 
+void AccessibleTracker::Announce() {
+  for (const Accessible& window : root_.Children()) {
+    if (!window.States().Has(State::Active)) continue;
+    AccessibleEvent active{Type::StateChanged, window, root_};
+    active.state = State::Active;
+    active.value = true;
+    sink_(active);
+    sink_({Type::WindowActivated, window, root_});
+    std::vector<Accessible> pending = window.Children();
+    while (!pending.empty()) {
+      const Accessible object = pending.back();
+      pending.pop_back();
+      if (object.States().Has(State::Focused)) {
+        AccessibleEvent focused{Type::StateChanged, object, *object.Parent()};
+        focused.state = State::Focused;
+        focused.value = true;
+        sink_(focused);
+        sink_({Type::Focused, object, *object.Parent()});
+        return;
+      }
+      const std::vector<Accessible> children = object.Children();
+      pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return;
+  }
+}
+
 void AccessibleTracker::Compare(const Accessible& object, const Seen& before, const Seen& now,
                                 std::vector<AccessibleEvent>& events) const {
   if (before.name != now.name) events.push_back({Type::NameChanged, object, before.parent});

@@ -41,6 +41,9 @@ class AccessibleTracker {
 
   // Reports every change since the last call (the first call takes the tree as it is, silently).
   void Update();
+  // Reports the active window and its focused control as if they had just become so: for a screen
+  // reader that starts to listen now.
+  void Announce();
 
  private:
   struct Seen {

@@ -71,8 +71,18 @@ struct BackendEvent {
   int y = 0;
   TMouseButton button = TMouseButton::mbLeft;
   int wheel = 0;          // notches: positive away from the user, as Windows counts them
-  std::uint16_t key = 0;  // a vk code
+  std::uint16_t key = 0;  // a vk code; 0 for a key the toolkit has no code for
   TShiftState shift = 0;
+  // A key as the window system tells it, for listeners outside the program (a screen reader's keys on
+  // X11); zero where the backend has none to give.
+  struct NativeKey {
+    std::uint32_t keysym = 0;
+    std::uint16_t keycode = 0;
+    std::uint16_t modifiers = 0;  // the window system's own modifier mask
+    std::uint32_t time = 0;
+    char text[16] = {};  // the characters it types, or the name of a key that types none
+    bool typesText = false;
+  } native;
   TRect area;
   WaitSource* source = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "toolkit/core/Exception.h"
 #include "toolkit/core/ProgramTitle.h"
@@ -92,8 +93,9 @@ void TApplication::ProcessMessages() {
 
 bool TApplication::ProcessMessage() {
   if (terminated_) return false;
+  if (ReleaseHeld()) return true;
   if (std::optional<BackendEvent> event = PollInput()) {
-    Dispatch(*event);
+    Route(*event);
     return true;
   }
   if (PaintForms()) return true;
@@ -103,6 +105,73 @@ bool TApplication::ProcessMessage() {
     return true;
   }
   return false;
+}
+
+namespace {
+
+bool IsKey(const BackendEvent& event) {
+  return event.type == BackendEvent::Type::KeyDown || event.type == BackendEvent::Type::KeyUp;
+}
+
+// What the user did, which keeps its order behind a key that waits for the gate.
+bool IsInput(const BackendEvent& event) {
+  using Type = BackendEvent::Type;
+  switch (event.type) {
+    case Type::MouseDown:
+    case Type::MouseUp:
+    case Type::MouseMove:
+    case Type::MouseWheel:
+    case Type::KeyDown:
+    case Type::KeyUp:
+    case Type::CloseRequest:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TApplication::SetKeyGate(KeyGate* gate) {
+  keyGate_ = gate;
+  if (verdict_ == Verdict::Asking) verdict_ = Verdict::Deliver;
+}
+
+void TApplication::Route(const BackendEvent& event) {
+  if (IsInput(event) && !held_.empty()) {
+    held_.push_back(event);
+    return;
+  }
+  OfferOrDispatch(event);
+}
+
+void TApplication::OfferOrDispatch(const BackendEvent& event) {
+  if (IsKey(event) && keyGate_) {
+    const unsigned offer = ++offer_;
+    // Asking before the offer, so that a gate that decides at once is heard.
+    verdict_ = Verdict::Asking;
+    held_.push_front(event);
+    if (keyGate_->Offer(event, [this, offer](bool kept) {
+          if (offer == offer_ && verdict_ == Verdict::Asking)
+            verdict_ = kept ? Verdict::Drop : Verdict::Deliver;
+        }))
+      return;
+    held_.pop_front();
+    verdict_ = Verdict::None;
+  }
+  Dispatch(event);
+}
+
+bool TApplication::ReleaseHeld() {
+  if (held_.empty() || verdict_ == Verdict::Asking) return false;
+  const BackendEvent event = held_.front();
+  held_.pop_front();
+  const Verdict verdict = std::exchange(verdict_, Verdict::None);
+  if (verdict == Verdict::Deliver)
+    Dispatch(event);
+  else if (verdict == Verdict::None)
+    OfferOrDispatch(event);
+  return true;
 }
 
 std::optional<TimePoint> TApplication::RunDueWork() {
@@ -174,10 +243,10 @@ void TApplication::DispatchToForm(TForm* form, const BackendEvent& event) {
       form->DispatchMouseWheel(event.wheel, event.shift, event.x, event.y);
       break;
     case Type::KeyDown:
-      form->DispatchKeyDown(event.key, event.shift);
+      if (event.key) form->DispatchKeyDown(event.key, event.shift);
       break;
     case Type::KeyUp:
-      form->DispatchKeyUp(event.key, event.shift);
+      if (event.key) form->DispatchKeyUp(event.key, event.shift);
       break;
     case Type::CloseRequest:
       // The taskbar's Close reaches the main form even while a box has disabled it.

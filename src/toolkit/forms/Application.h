@@ -14,6 +14,7 @@
 #include "toolkit/core/Component.h"
 #include "toolkit/forms/Activation.h"
 #include "toolkit/forms/Form.h"
+#include "toolkit/forms/KeyGate.h"
 #include "toolkit/forms/TimerService.h"
 #include "toolkit/streaming/FormBinding.h"
 
@@ -88,6 +89,10 @@ class TApplication : public TComponent {
   // messages changed. Never wakes the loop by itself.
   void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
+  // Offers every key to `gate` before acting on it; nullptr for none. A key held when the gate goes
+  // is let through.
+  void SetKeyGate(KeyGate* gate);
+
   TForm* ActiveForm() const { return activation_.Active(); }
   Activation& FormActivation() { return activation_; }
   // Every form that exists, in creation order.
@@ -122,6 +127,12 @@ class TApplication : public TComponent {
   // form stands for work of no form.
   void HandleExceptionOf(const TForm* form, const std::exception& error);
   std::optional<BackendEvent> PollInput();
+  // Dispatches an event that came in, unless input is held behind an offered key.
+  void Route(const BackendEvent& event);
+  // Offers a key to the gate, or dispatches it when nobody listens.
+  void OfferOrDispatch(const BackendEvent& event);
+  // The next held event once the gate has decided on the one in front; false while it has not.
+  bool ReleaseHeld();
   void ExitSteps();
 
   std::unique_ptr<tk::Backend> backend_;
@@ -133,6 +144,13 @@ class TApplication : public TComponent {
   Activation activation_{*backend_, forms_};
   bool terminated_ = false;
   std::deque<BackendEvent> pending_;
+  KeyGate* keyGate_ = nullptr;
+  // Input behind a key offered to the gate, in order; the offered key is in front while `verdict_` is
+  // not None.
+  enum class Verdict : std::uint8_t { None, Asking, Deliver, Drop };
+  std::deque<BackendEvent> held_;
+  Verdict verdict_ = Verdict::None;
+  unsigned offer_ = 0;  // which offer a decision answers
   MessageFormFactory messageFormFactory_;
   std::function<void()> idleHook_;
   std::vector<TForm*> errorBoxes_;  // the error boxes on screen, the latest last

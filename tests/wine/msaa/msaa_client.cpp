@@ -8,9 +8,12 @@
 //   bad TITLE         calls with bad arguments, and their results
 //   gone TITLE NAME   holds the window's object and one named NAME, presses it, and calls both once the
 //                     window has gone
+//   select TITLE NAME accSelect on the list item named NAME
+//   probe TITLE       the focus, hit tests at the middle of some objects, and navigation between them
 #include <oleacc.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -289,10 +292,15 @@ std::vector<Event> received;
 
 // Only kept: reading the object calls into the program, and while the call waits, the next events
 // arrive in nested callbacks.
+// The program's windows seen so far: a box's end is told when its window may be gone already.
+std::vector<HWND> programWindows;
+
 void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG objectId, LONG childId, DWORD, DWORD) {
   DWORD process = 0;
   GetWindowThreadProcessId(hwnd, &process);
-  if (EventName(event) && objectId == OBJID_CLIENT && process == program)
+  const bool known = std::find(programWindows.begin(), programWindows.end(), hwnd) != programWindows.end();
+  if (process == program && !known) programWindows.push_back(hwnd);
+  if (EventName(event) && objectId == OBJID_CLIENT && (process == program || known))
     received.push_back({event, hwnd, objectId, childId});
 }
 
@@ -381,6 +389,87 @@ int Bad(const char* title) {
   return 0;
 }
 
+std::string Described(const VARIANT& v) {
+  if (v.vt == VT_EMPTY) return "nothing";
+  if (v.vt == VT_I4 && v.lVal == CHILDID_SELF) return "self";
+  if (v.vt != VT_DISPATCH || !v.pdispVal) return "?";
+  IAccessible* object = nullptr;
+  v.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&object));
+  v.pdispVal->Release();
+  if (!object) return "?";
+  const std::string text =
+      RoleName(Number(&IAccessible::get_accRole, object)) + "|" + Text(&IAccessible::get_accName, object);
+  object->Release();
+  return text;
+}
+
+int Select(const char* title, const char* name) {
+  HWND hwnd = Window(title);
+  IAccessible* root = hwnd ? Root(hwnd) : nullptr;
+  IAccessible* combo = root ? Named(root, "Bubbles") : nullptr;
+  if (!combo) return 2;
+  // The item among the list's: the first object of the name may be a picture.
+  IAccessible* item = nullptr;
+  for (IAccessible* child : Children(root)) {
+    if (!item && Number(&IAccessible::get_accRole, child) == ROLE_SYSTEM_COMBOBOX)
+      for (IAccessible* list : Children(child)) {
+        for (IAccessible* entry : Children(list)) {
+          if (!item && Text(&IAccessible::get_accName, entry) == name) {
+            entry->AddRef();
+            item = entry;
+          }
+          entry->Release();
+        }
+        list->Release();
+      }
+    child->Release();
+  }
+  combo->Release();
+  if (!item) return 2;
+  Line("select: " + Hr(item->accSelect(SELFLAG_TAKESELECTION, Self())));
+  item->Release();
+  root->Release();
+  return 0;
+}
+
+int Probe(const char* title) {
+  HWND hwnd = Window(title);
+  IAccessible* root = hwnd ? Root(hwnd) : nullptr;
+  if (!root) return 2;
+  VARIANT out;
+  VariantInit(&out);
+  root->get_accFocus(&out);
+  Line("focus: " + Described(out));
+  for (const char* name : {"Max. stretch", "Bubbles", "Select bitmap to stretch:"}) {
+    IAccessible* object = Named(root, name);
+    if (!object) continue;
+    const Box b = Location(object);
+    VariantInit(&out);
+    root->accHitTest(b.x + b.w / 2, b.y + b.h / 2, &out);
+    Line(std::string("hit the middle of ") + name + ": " + Described(out));
+    object->Release();
+  }
+  IAccessible* from = Named(root, "Stretch more");
+  if (!from) return 2;
+  static const struct {
+    long direction;
+    const char* name;
+  } kDirections[] = {{NAVDIR_NEXT, "next"},   {NAVDIR_PREVIOUS, "previous"},
+                     {NAVDIR_RIGHT, "right"}, {NAVDIR_DOWN, "down"},
+                     {NAVDIR_UP, "up"},       {NAVDIR_LEFT, "left"}};
+  for (const auto& d : kDirections) {
+    VariantInit(&out);
+    const HRESULT hr = from->accNavigate(d.direction, Self(), &out);
+    Line(std::string("from Stretch more ") + d.name + ": " + Hr(hr) + " " + Described(out));
+  }
+  VariantInit(&out);
+  root->accNavigate(NAVDIR_FIRSTCHILD, Self(), &out);
+  Line("first child: " + Described(out));
+  from->Release();
+  root->Release();
+  return 0;
+}
+
 int Gone(const char* title, const char* name) {
   HWND hwnd = Window(title);
   IAccessible* root = hwnd ? Root(hwnd) : nullptr;
@@ -415,6 +504,8 @@ int main(int argc, char** argv) {
   if (step == "events" && argc == 3) result = Events(std::atoi(argv[2]));
   if (step == "bad" && argc == 3) result = Bad(argv[2]);
   if (step == "gone" && argc == 4) result = Gone(argv[2], argv[3]);
+  if (step == "select" && argc == 4) result = Select(argv[2], argv[3]);
+  if (step == "probe" && argc == 3) result = Probe(argv[2]);
   CoUninitialize();
   return result;
 }

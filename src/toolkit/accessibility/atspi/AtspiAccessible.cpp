@@ -16,9 +16,8 @@ int GetName(AtspiBridge& bridge, const Accessible& object, sd_bus_message* reply
   return bridge.Sd().message_append(reply, "s", object.Name().c_str());
 }
 
-int GetEmptyString(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
-                   sd_bus_error*) {
-  return Bridge(userdata).Sd().message_append(reply, "s", "");
+int GetDescription(AtspiBridge& bridge, const Accessible& object, sd_bus_message* reply) {
+  return bridge.Sd().message_append(reply, "s", object.Description().c_str());
 }
 
 int GetLocaleProperty(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* userdata,
@@ -65,11 +64,25 @@ int GetIndexInParent(AtspiBridge& bridge, const Accessible& object, sd_bus_messa
   return bridge.Sd().reply_method_return(m, "i", object.IndexInParent());
 }
 
-int GetRelationSet(sd_bus_message* m, void* userdata, sd_bus_error*) {
-  AtspiBridge& bridge = Bridge(userdata);
+// AT-SPI's numbers for the relations.
+std::uint32_t AtspiRelation(Relation relation) {
+  return relation == Relation::LabelFor ? 1 : 2;
+}
+
+int GetRelationSet(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {
+  const std::vector<std::pair<Relation, Accessible>> relations = object.Relations();
   return Reply(bridge, m, [&](sd_bus_message* reply) {
-    int r = bridge.Sd().message_open_container(reply, 'a', "(ua(so))");
-    return r < 0 ? r : bridge.Sd().message_close_container(reply);
+    const SdBus& sd = bridge.Sd();
+    int r = sd.message_open_container(reply, 'a', "(ua(so))");
+    for (const auto& [relation, target] : relations) {
+      if (r >= 0) r = sd.message_open_container(reply, 'r', "ua(so)");
+      if (r >= 0) r = sd.message_append(reply, "u", AtspiRelation(relation));
+      if (r >= 0) r = sd.message_open_container(reply, 'a', "(so)");
+      if (r >= 0) r = bridge.AppendReference(reply, target);
+      if (r >= 0) r = sd.message_close_container(reply);
+      if (r >= 0) r = sd.message_close_container(reply);
+    }
+    return r < 0 ? r : sd.message_close_container(reply);
   });
 }
 
@@ -123,7 +136,7 @@ int GetInterfaces(AtspiBridge& bridge, const Accessible& object, sd_bus_message*
 sd_bus_vtable kAccessible[] = {
     VtableStart(),
     SD_BUS_PROPERTY("Name", "s", Property<GetName>, 0, 0),
-    SD_BUS_PROPERTY("Description", "s", GetEmptyString, 0, 0),
+    SD_BUS_PROPERTY("Description", "s", Property<GetDescription>, 0, 0),
     SD_BUS_PROPERTY("Parent", "(so)", Property<GetParent>, 0, 0),
     SD_BUS_PROPERTY("ChildCount", "i", Property<GetChildCount>, 0, 0),
     SD_BUS_PROPERTY("Locale", "s", GetLocaleProperty, 0, 0),
@@ -131,7 +144,7 @@ sd_bus_vtable kAccessible[] = {
     SD_BUS_METHOD("GetChildAtIndex", "i", "(so)", Method<GetChildAtIndex>, kOpen),
     SD_BUS_METHOD("GetChildren", "", "a(so)", Method<GetChildren>, kOpen),
     SD_BUS_METHOD("GetIndexInParent", "", "i", Method<GetIndexInParent>, kOpen),
-    SD_BUS_METHOD("GetRelationSet", "", "a(ua(so))", GetRelationSet, kOpen),
+    SD_BUS_METHOD("GetRelationSet", "", "a(ua(so))", Method<GetRelationSet>, kOpen),
     SD_BUS_METHOD("GetRole", "", "u", Method<GetRole>, kOpen),
     SD_BUS_METHOD("GetRoleName", "", "s", Method<GetRoleName>, kOpen),
     SD_BUS_METHOD("GetLocalizedRoleName", "", "s", Method<GetRoleName>, kOpen),

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "toolkit/accessibility/atspi/AtspiInterfaces.h"
 #include "toolkit/accessibility/atspi/AtspiNames.h"
@@ -13,6 +14,12 @@
 namespace tk::a11y {
 
 namespace {
+
+constexpr const char* kRegistry = "org.a11y.atspi.Registry";
+constexpr const char* kControllerPath = "/org/a11y/atspi/registry/deviceeventcontroller";
+// A listener that does not answer in this time lets the key through: the user would notice a longer
+// delay, and a screen reader that hangs must not take the keyboard with it.
+constexpr std::uint64_t kKeyTimeoutUs = 100'000;
 
 // Whether a session bus may be there to ask: its address names a place that exists, or, with no
 // address, the user's socket that sd-bus falls back on does.
@@ -40,6 +47,7 @@ std::unique_ptr<AtspiBridge> AtspiBridge::Start(TApplication& application) {
   std::unique_ptr<AtspiBridge> bridge(new AtspiBridge(*sd, application));
   if (!(haveDirect ? bridge->ConnectAccessibilityBus(direct) : bridge->AskSessionBus())) return nullptr;
   application.SetIdleHook([b = bridge.get()] { b->Idle(); });
+  application.SetKeyGate(bridge.get());
   return bridge;
 }
 
@@ -50,6 +58,8 @@ AtspiBridge::AtspiBridge(const SdBus& sd, TApplication& application)
 
 AtspiBridge::~AtspiBridge() {
   application_.SetIdleHook(nullptr);
+  application_.SetKeyGate(nullptr);
+  if (keyCall_) sd_.slot_unref(keyCall_);
   for (sd_bus_slot* slot : slots_)
     sd_.slot_unref(slot);
   accessibility_.reset();
@@ -92,8 +102,95 @@ bool AtspiBridge::ConnectAccessibilityBus(const char* address) {
     accessibility_.reset();
     return false;
   }
+  FollowKeyListeners(bus);
   tracker_.Update();
   return true;
+}
+
+void AtspiBridge::FollowKeyListeners(sd_bus* bus) {
+  sd_bus_slot* slot = nullptr;
+  // By path and interface only: sd-bus matches a sender by its unique name, not the registry's own.
+  if (sd_.match_signal_async(bus, &slot, nullptr, kControllerPath, "org.a11y.atspi.DeviceEventListener",
+                             nullptr, OnKeyListenerChanged, nullptr, this) >= 0)
+    slots_.push_back(slot);
+  slot = nullptr;
+  if (sd_.call_method_async(bus, &slot, kRegistry, kControllerPath, "org.a11y.atspi.DeviceEventController",
+                            "GetKeystrokeListeners", OnKeyListeners, this, "") >= 0)
+    slots_.push_back(slot);
+}
+
+// A listener is (bus name, path, type, event types, keys, mask, (synchronous, preemptive, global)).
+bool AtspiBridge::ReadListener(sd_bus_message* m, bool registered) {
+  const char* name = nullptr;
+  const char* path = nullptr;
+  if (sd_.message_enter_container(m, 'r', "souua(iisi)u(bbb)") <= 0) return false;
+  const bool read =
+      sd_.message_read(m, "so", &name, &path) >= 0 && sd_.message_skip(m, "uua(iisi)u(bbb)") >= 0;
+  // A listener registers once for each set of modifiers it wants: it is gone when the last one goes.
+  if (read && registered) ++keyListeners_[{name, path}];
+  if (read && !registered) {
+    const auto it = keyListeners_.find({name, path});
+    if (it != keyListeners_.end() && --it->second == 0) keyListeners_.erase(it);
+  }
+  return sd_.message_exit_container(m) >= 0 && read;
+}
+
+int AtspiBridge::OnKeyListeners(sd_bus_message* reply, void* self, sd_bus_error*) {
+  auto* bridge = static_cast<AtspiBridge*>(self);
+  const SdBus& sd = bridge->sd_;
+  if (sd.message_get_error(reply) || sd.message_enter_container(reply, 'a', "(souua(iisi)u(bbb))") <= 0)
+    return 0;
+  while (bridge->ReadListener(reply, true)) {
+  }
+  return 0;
+}
+
+int AtspiBridge::OnKeyListenerChanged(sd_bus_message* signal, void* self, sd_bus_error*) {
+  auto* bridge = static_cast<AtspiBridge*>(self);
+  const char* member = bridge->sd_.message_get_member(signal);
+  if (!member) return 0;
+  const std::string change = member;
+  if (change == "KeystrokeListenerRegistered" || change == "KeystrokeListenerDeregistered")
+    bridge->ReadListener(signal, change == "KeystrokeListenerRegistered");
+  return 0;
+}
+
+bool AtspiBridge::Offer(const BackendEvent& key, std::function<void(bool kept)> decide) {
+  if (keyListeners_.empty() || keyCall_ || !accessibility_ || !accessibility_->Joined() ||
+      sd_.is_ready(accessibility_->Bus()) <= 0)
+    return false;
+  sd_bus* bus = accessibility_->Bus();
+  sd_bus_message* call = nullptr;
+  if (sd_.message_new_method_call(bus, &call, kRegistry, kControllerPath,
+                                  "org.a11y.atspi.DeviceEventController", "NotifyListenersSync") < 0)
+    return false;
+  const BackendEvent::NativeKey& native = key.native;
+  const std::uint32_t type = key.type == BackendEvent::Type::KeyDown ? 0 : 1;  // pressed, released
+  const bool sent =
+      // The registry reads the key code and the modifiers as 16-bit numbers.
+      sd_.message_append(call, "(uinnisb)", type, static_cast<std::int32_t>(native.keysym),
+                         static_cast<std::int16_t>(native.keycode),
+                         static_cast<std::int16_t>(native.modifiers), static_cast<std::int32_t>(native.time),
+                         native.text, native.typesText ? 1 : 0) >= 0 &&
+      sd_.call_async(bus, &keyCall_, call, OnKeyDecided, this, kKeyTimeoutUs) >= 0;
+  sd_.message_unref(call);
+  if (!sent) {
+    keyCall_ = nullptr;
+    return false;
+  }
+  keyDecision_ = std::move(decide);
+  return true;
+}
+
+// The registry's answer, an error, or the timeout: only a listener's yes keeps the key.
+int AtspiBridge::OnKeyDecided(sd_bus_message* reply, void* self, sd_bus_error*) {
+  auto* bridge = static_cast<AtspiBridge*>(self);
+  int kept = 0;
+  if (bridge->sd_.message_get_error(reply) || bridge->sd_.message_read(reply, "b", &kept) < 0) kept = 0;
+  bridge->sd_.slot_unref(bridge->keyCall_);
+  bridge->keyCall_ = nullptr;
+  if (auto decide = std::exchange(bridge->keyDecision_, nullptr)) decide(kept != 0);
+  return 0;
 }
 
 void AtspiBridge::AfterDispatch() {
@@ -123,6 +220,8 @@ int AtspiBridge::OnEmbedded(sd_bus_message* reply, void* self, sd_bus_error*) {
     bridge->desktopName_ = name;
     bridge->desktopPath_ = path;
   }
+  // In the registry now: a screen reader already running hears what it would have at a window's start.
+  bridge->announce_ = true;
   return 0;
 }
 
@@ -130,8 +229,10 @@ void AtspiBridge::Idle() {
   // The session bus only told where the accessibility bus is.
   if (session_ && (accessibility_ || !session_->Joined())) session_.reset();
   // Until the bus has said hello there is no name to send events from; the changes keep till then.
-  if (accessibility_ && accessibility_->Joined() && sd_.is_ready(accessibility_->Bus()) > 0)
+  if (accessibility_ && accessibility_->Joined() && sd_.is_ready(accessibility_->Bus()) > 0) {
     tracker_.Update();
+    if (std::exchange(announce_, false)) tracker_.Announce();
+  }
 }
 
 std::optional<Accessible> AtspiBridge::Resolve(const char* path) {

@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/accessibility/Accessible.h"
 #include "toolkit/accessibility/AccessibleTracker.h"
 #include "toolkit/accessibility/PlatformAccessibility.h"
 #include "toolkit/accessibility/atspi/BusConnection.h"
+#include "toolkit/forms/KeyGate.h"
 
 namespace tk::a11y {
 
@@ -22,7 +24,9 @@ inline constexpr const char* kNullPath = "/org/a11y/atspi/null";
 // The application as AT-SPI2 sees it: connects to the accessibility bus (found through the session
 // bus's org.a11y.Bus, or AT_SPI_BUS_ADDRESS), embeds the application in the registry's desktop,
 // serves each object's interfaces, and sends the events that the tracker finds when the loop goes idle.
-class AtspiBridge : public PlatformAccessibility {
+// While a screen reader listens to keys, each key goes to the registry's device event controller
+// first, and one that the screen reader keeps never reaches the program.
+class AtspiBridge : public PlatformAccessibility, public KeyGate {
  public:
   // Nullptr when there is no bus to find or the loop cannot wait on one.
   static std::unique_ptr<AtspiBridge> Start(TApplication& application);
@@ -43,12 +47,21 @@ class AtspiBridge : public PlatformAccessibility {
   void SetApplicationId(int id) { applicationId_ = id; }
   int ApplicationId() const { return applicationId_; }
 
+  bool Offer(const BackendEvent& key, std::function<void(bool kept)> decide) override;
+
  private:
   AtspiBridge(const SdBus& sd, TApplication& application);
   bool AskSessionBus();
   bool ConnectAccessibilityBus(const char* address);
   static int OnBusAddress(sd_bus_message* reply, void* self, sd_bus_error* error);
   static int OnEmbedded(sd_bus_message* reply, void* self, sd_bus_error* error);
+  // The keystroke listeners: those registered when the bridge joined, and each change since.
+  void FollowKeyListeners(sd_bus* bus);
+  static int OnKeyListeners(sd_bus_message* reply, void* self, sd_bus_error* error);
+  static int OnKeyListenerChanged(sd_bus_message* signal, void* self, sd_bus_error* error);
+  // Reads one listener into the set (or out of it); false when there was none to read.
+  bool ReadListener(sd_bus_message* m, bool registered);
+  static int OnKeyDecided(sd_bus_message* reply, void* self, sd_bus_error* error);
   void AfterDispatch();
   void Idle();
   void Send(const AccessibleEvent& event);
@@ -61,6 +74,7 @@ class AtspiBridge : public PlatformAccessibility {
   std::unique_ptr<BusConnection> accessibility_;
   std::vector<sd_bus_slot*> slots_;
   bool embedSent_ = false;
+  bool announce_ = false;
   std::string desktopName_;
   std::string desktopPath_;
   int applicationId_ = 0;
@@ -68,6 +82,10 @@ class AtspiBridge : public PlatformAccessibility {
   std::map<std::uint32_t, Accessible> objects_;
   std::uint32_t nextId_ = 1;
   std::vector<std::function<void()>> deferred_;
+  // Registrations of each keystroke listener, by bus name and object path.
+  std::map<std::pair<std::string, std::string>, int> keyListeners_;
+  sd_bus_slot* keyCall_ = nullptr;  // the key the registry is asked about
+  std::function<void(bool)> keyDecision_;
   AccessibleTracker tracker_;
 };
 

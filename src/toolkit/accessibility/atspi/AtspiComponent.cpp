@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/accessibility/atspi/AtspiCall.h"
+#include "toolkit/accessibility/atspi/AtspiCoords.h"
 #include "toolkit/accessibility/atspi/AtspiInterfaces.h"
 #include "toolkit/accessibility/atspi/VtableStart.h"
 #include "toolkit/controls/Control.h"
@@ -13,35 +14,8 @@ namespace tk::a11y {
 
 namespace {
 
-enum class CoordType : std::uint32_t { Screen = 0, Window = 1, Parent = 2 };
-
-// Reads a coordinate type from the call; an unknown one is refused with an error reply.
-int ReadCoordType(AtspiBridge& bridge, sd_bus_message* m, sd_bus_error* error, CoordType& type) {
-  std::uint32_t value = 0;
-  if (int r = bridge.Sd().message_read(m, "u", &value); r < 0) return r;
-  if (value > static_cast<std::uint32_t>(CoordType::Parent))
-    return bridge.Sd().error_set(error, kInvalidArgs, "Unknown coordinate type");
-  type = static_cast<CoordType>(value);
-  return 1;
-}
-
-// Reads x, y and their coordinate type.
-int ReadPoint(AtspiBridge& bridge, sd_bus_message* m, sd_bus_error* error, TPoint& point, CoordType& type) {
-  if (int r = bridge.Sd().message_read(m, "ii", &point.x, &point.y); r < 0) return r;
-  return ReadCoordType(bridge, m, error, type);
-}
-
 TRect ExtentsIn(const Accessible& object, CoordType type) {
-  const TRect screen = object.Extents();
-  if (type == CoordType::Screen) return screen;
-  std::optional<Accessible> relative;
-  if (type == CoordType::Window && object.Control() && GetParentForm(*object.Control()))
-    relative = Accessible::Of(*GetParentForm(*object.Control()));
-  else if (type == CoordType::Parent)
-    relative = object.Parent();
-  if (!relative) return screen;
-  const TRect origin = relative->Extents();
-  return screen.Offset(-origin.left, -origin.top);
+  return InCoords(object.Extents(), object, type);
 }
 
 int Contains(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error* error) {

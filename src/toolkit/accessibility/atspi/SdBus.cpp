@@ -32,6 +32,13 @@ SdBus* LoadTable() {
       Bind(library, "sd_bus_add_object_vtable", t.add_object_vtable) &&
       Bind(library, "sd_bus_slot_unref", t.slot_unref) &&
       Bind(library, "sd_bus_call_method_async", t.call_method_async) &&
+      Bind(library, "sd_bus_message_new_method_call", t.message_new_method_call) &&
+      Bind(library, "sd_bus_call_async", t.call_async) &&
+      Bind(library, "sd_bus_match_signal_async", t.match_signal_async) &&
+      Bind(library, "sd_bus_message_enter_container", t.message_enter_container) &&
+      Bind(library, "sd_bus_message_exit_container", t.message_exit_container) &&
+      Bind(library, "sd_bus_message_skip", t.message_skip) &&
+      Bind(library, "sd_bus_message_get_member", t.message_get_member) &&
       Bind(library, "sd_bus_message_new_signal", t.message_new_signal) &&
       Bind(library, "sd_bus_message_new_method_return", t.message_new_method_return) &&
       Bind(library, "sd_bus_message_unref", t.message_unref) &&

@@ -30,6 +30,17 @@ struct SdBus {
   int (*call_method_async)(sd_bus* bus, sd_bus_slot** slot, const char* destination, const char* path,
                            const char* interface, const char* member, sd_bus_message_handler_t callback,
                            void* userdata, const char* types, ...);
+  int (*message_new_method_call)(sd_bus* bus, sd_bus_message** m, const char* destination, const char* path,
+                                 const char* interface, const char* member);
+  int (*call_async)(sd_bus* bus, sd_bus_slot** slot, sd_bus_message* m, sd_bus_message_handler_t callback,
+                    void* userdata, uint64_t usec);
+  int (*match_signal_async)(sd_bus* bus, sd_bus_slot** slot, const char* sender, const char* path,
+                            const char* interface, const char* member, sd_bus_message_handler_t callback,
+                            sd_bus_message_handler_t install_callback, void* userdata);
+  int (*message_enter_container)(sd_bus_message* m, char type, const char* contents);
+  int (*message_exit_container)(sd_bus_message* m);
+  int (*message_skip)(sd_bus_message* m, const char* types);
+  const char* (*message_get_member)(sd_bus_message* m);
   int (*message_new_signal)(sd_bus* bus, sd_bus_message** m, const char* path, const char* interface,
                             const char* member);
   int (*message_new_method_return)(sd_bus_message* call, sd_bus_message** m);

@@ -44,9 +44,8 @@ void SendWinEvents(const AccessibleEvent& event, EventTargets& targets) {
         EndDialog(object, targets);  // a box taken down while it showed
       return;
     case Type::NameChanged:
+      // A combo box's new value comes with its selection change.
       Notify(EVENT_OBJECT_NAMECHANGE, object, targets);
-      // The combo box's name is the item it shows: its value too.
-      if (object.GetRole() == Role::ComboBox) Notify(EVENT_OBJECT_VALUECHANGE, object, targets);
       return;
     case Type::StateChanged:
       if (event.state == State::Showing) {
@@ -76,12 +75,20 @@ void SendWinEvents(const AccessibleEvent& event, EventTargets& targets) {
     case Type::VisibleDataChanged:
       return;  // the system tells the foreground; a new picture comes with a new name
     case Type::SelectionChanged: {
-      const int item = object.SelectedItem();
-      const std::vector<Accessible> items = object.Children();
-      if (item >= 0 && static_cast<std::size_t>(item) < items.size())
-        Notify(EVENT_OBJECT_SELECTION, items[static_cast<std::size_t>(item)], targets);
-      if (const std::optional<Accessible> combo = object.Parent())
-        Notify(EVENT_OBJECT_VALUECHANGE, *combo, targets);
+      // Told by the combo box (its list closed) or by its list: the chosen item is selected, and the
+      // combo's value changed.
+      const bool fromCombo = object.GetRole() == Role::ComboBox;
+      const std::vector<Accessible> below = object.Children();
+      const std::optional<Accessible> list =
+          fromCombo ? (below.empty() ? std::nullopt : std::optional<Accessible>(below.front())) : object;
+      const std::optional<Accessible> combo = fromCombo ? object : object.Parent();
+      if (list) {
+        const int item = list->SelectedItem();
+        const std::vector<Accessible> items = list->Children();
+        if (item >= 0 && static_cast<std::size_t>(item) < items.size())
+          Notify(EVENT_OBJECT_SELECTION, items[static_cast<std::size_t>(item)], targets);
+      }
+      if (combo && combo->GetRole() == Role::ComboBox) Notify(EVENT_OBJECT_VALUECHANGE, *combo, targets);
       return;
     }
   }

@@ -52,7 +52,11 @@
         if (wake) wake();
         else loop.schedule(0);
       },
-      reportFailure(caption, text) { console.error(caption + ": " + text); },
+      failure: "",
+      reportFailure(caption, text) {
+        console.error(caption + ": " + text);
+        page.failure = text;
+      },
       mirror(json) { mirror.update(JSON.parse(json), page.pixelRatio()); },
     };
     return page;
@@ -133,10 +137,18 @@
       loop.busy = true;
       clearTimeout(loop.timer);
       loop.timer = null;
-      const next = await program.module.ccall(entry, "number", [], [], { async: true });
+      let next;
+      try {
+        next = await program.module.ccall(entry, "number", [], [], { async: true });
+      } catch (error) {
+        // The WebAssembly itself failed (a trap, no memory left): the program cannot go on.
+        loop.busy = false;
+        if (program === current) finish(1, String(error));
+        return;
+      }
       loop.busy = false;
       if (program !== current) return;
-      if (next === ENDED) return finish(program.module.ccall("morvello_exit_code", "number", [], []));
+      if (next === ENDED) return finish(program.module.ccall("morvello_exit_code", "number", [], []), program.page.failure);
       if (program.page.pending()) loop.schedule(0);
       else if (next !== WAIT_FOR_INPUT) loop.schedule(next - performance.now());
     },
@@ -149,9 +161,11 @@
     },
   };
 
-  function finish(exitCode) {
+  // The end, with the exit code when it is not 0, and what failed when the program could say.
+  function finish(exitCode, failure) {
     current = null;
     endedText.textContent = exitCode === 0 ? "Morvello has ended." : "Morvello has ended with exit code " + exitCode + ".";
+    if (failure) endedText.textContent += " " + failure;
     ended.dataset.exitCode = String(exitCode);
     ended.classList.add("shown");
     document.getElementById("restart").focus();
@@ -161,7 +175,16 @@
     ended.classList.remove("shown");
     delete ended.dataset.exitCode;
     const page = makePage();
-    const module = await createMorvello({ page });
+    let module;
+    try {
+      module = await createMorvello({ page });
+    } catch (error) {
+      // No WebAssembly in this browser, or too little memory for it.
+      endedText.textContent = "Morvello could not start: " + error;
+      ended.dataset.exitCode = "1";
+      ended.classList.add("shown");
+      return;
+    }
     current = { module, page };
     canvas.focus();
     if (!document.hasFocus()) page.push({ type: Input.blur });

@@ -163,18 +163,22 @@ void EventTranslator::TranslateButton(std::uint8_t type, const xcb_button_press_
 
 void EventTranslator::TranslateKey(std::uint8_t type, const xcb_key_press_event_t& e) {
   windowManager_.NoteUserTime(e.time);
+  if (!FindInput(e.event)) return;
   const auto key = keyboard_.VirtualKey(e.detail);
-  if (!key || !FindInput(e.event)) return;
+  const BackendEvent::NativeKey native = keyboard_.Native(e.detail, e.state, e.time);
+  // A key the toolkit has no code for still goes on, for the screen reader that may be listening.
+  if (!key && !native.keysym) return;
   const TShiftState shift = ShiftState(e.state);
   // Alt+F4 that the window manager left to us closes the window, as on the classic platform.
-  if (*key == vk::F4 && shift == ssAlt) {
+  if (key == vk::F4 && shift == ssAlt) {
     if (type == XCB_KEY_PRESS) events_.Push(BackendEvent::Type::CloseRequest, e.event);
     return;
   }
   BackendEvent& event =
       events_.Push(type == XCB_KEY_PRESS ? BackendEvent::Type::KeyDown : BackendEvent::Type::KeyUp, e.event);
-  event.key = *key;
+  event.key = key.value_or(0);
   event.shift = shift;
+  event.native = native;
 }
 
 void EventTranslator::TranslateFocus(std::uint8_t type, const xcb_focus_in_event_t& e) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "toolkit/backends/x11/Connection.h"
 #include "toolkit/backends/x11/KeyMap.h"
@@ -127,6 +128,25 @@ bool Keyboard::HandleEvent(const xcb_generic_event_t& event) {
       break;
   }
   return true;
+}
+
+BackendEvent::NativeKey Keyboard::Native(xcb_keycode_t keycode, std::uint16_t state, std::uint32_t time) {
+  Compile();
+  BackendEvent::NativeKey key;
+  key.keysym = xkb_state_key_get_one_sym(state_, keycode);
+  key.keycode = keycode;
+  key.modifiers = state;
+  key.time = time;
+  if (key.keysym == XKB_KEY_NoSymbol) return key;
+  char typed[sizeof key.text] = {};
+  xkb_state_key_get_utf8(state_, keycode, typed, sizeof typed);
+  const auto first = static_cast<unsigned char>(typed[0]);
+  key.typesText = first > 0x20 && first != 0x7F;
+  if (key.typesText)
+    std::memcpy(key.text, typed, sizeof key.text);
+  else
+    xkb_keysym_get_name(key.keysym, key.text, sizeof key.text);
+  return key;
 }
 
 std::optional<std::uint16_t> Keyboard::VirtualKey(xcb_keycode_t keycode) {

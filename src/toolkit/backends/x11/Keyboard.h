@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "toolkit/backends/Backend.h"
+
 namespace tk::x11 {
 
 // The server's keyboard through xkbcommon: the user's layouts, followed while the program runs. The
@@ -29,6 +31,9 @@ class Keyboard {
   bool HandleEvent(const xcb_generic_event_t& event);
   // Compiles the keymap first if that has not been done.
   std::optional<std::uint16_t> VirtualKey(xcb_keycode_t keycode);
+  // The key's symbol and what it types (or its symbol's name when it types nothing printable), as
+  // screen readers match their commands against; a keysym of 0 when the layout has no symbol there.
+  BackendEvent::NativeKey Native(xcb_keycode_t keycode, std::uint16_t state, std::uint32_t time);
 
   bool Compiled() const { return keymap_ != nullptr; }
   // Throws EBackendFailure when the server's keyboard cannot be read.
