@@ -148,6 +148,22 @@ bool XWatch::WaitQuiet(pid_t pid, Clock::time_point from, Clock::duration quiet,
   }
 }
 
+Clock::time_point XWatch::SendKey(Window window, unsigned long keysym) {
+  XEvent event{};
+  event.xkey.display = display_;
+  event.xkey.window = window;
+  event.xkey.root = root_;
+  event.xkey.time = CurrentTime;
+  event.xkey.same_screen = True;
+  event.xkey.keycode = XKeysymToKeycode(display_, keysym);
+  event.xkey.type = KeyPress;
+  XSendEvent(display_, window, True, KeyPressMask, &event);
+  event.xkey.type = KeyRelease;
+  XSendEvent(display_, window, True, KeyReleaseMask, &event);
+  XFlush(display_);
+  return Clock::now();
+}
+
 void XWatch::RequestClose(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

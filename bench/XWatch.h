@@ -47,6 +47,10 @@ class XWatch {
   // When the server told of the window's creation.
   std::optional<Clock::time_point> CreatedAt(Window window) const;
 
+  // Sends the window a press and a release of the key of `keysym`, as the server would deliver them to
+  // the focused window; the moment they went out.
+  Clock::time_point SendKey(Window window, unsigned long keysym);
+
   // Asks the window to close as its close box would.
   void RequestClose(Window window);
 

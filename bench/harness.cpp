@@ -31,6 +31,8 @@
 #include "StraceLog.h"
 #include "XWatch.h"
 
+#include <X11/keysym.h>
+
 namespace bench {
 namespace {
 
@@ -63,6 +65,7 @@ struct Figures {
   std::vector<double> residentMb[2];
   std::vector<double> proportionalMb[2];
   std::vector<double> serverWaits[2];  // until the first idle
+  std::vector<double> firstKeyMs;      // a key sent at the first frame to the repaint it brings
   // Exec to the X connection, from there to the main window's creation, from there to its first frame.
   std::vector<double> phaseMs[2][3];
   std::vector<double> firstFrameCpuMs[2];  // CPU time spent until the first frame showed
@@ -79,6 +82,7 @@ struct Figures {
   std::optional<double> runTickMs;
   std::vector<double> startupOnBusMs;
   std::vector<double> residentOnBusMb;
+  std::vector<double> proportionalOnBusMb;
   std::optional<long long> idleSwitchesOnBus;
 };
 
@@ -109,6 +113,7 @@ class Harness {
         Phases(who, run);
       }
       Pace(run);
+      FirstKey();
     }
     RunCpu();
     if (!options_.accessibilityBus.empty()) OnAccessibilityBus();
@@ -278,7 +283,10 @@ class Harness {
       figures_.startupOnBusMs.push_back(Ms(running->firstFrame - running->child->Started()));
       watch_.Pump(running->child->Started() + settle_);
       const auto sample = SampleProcess(running->pid);
-      if (sample) figures_.residentOnBusMb.push_back(static_cast<double>(sample->residentKb) / 1024.0);
+      if (sample) {
+        figures_.residentOnBusMb.push_back(static_cast<double>(sample->residentKb) / 1024.0);
+        figures_.proportionalOnBusMb.push_back(static_cast<double>(sample->proportionalKb) / 1024.0);
+      }
       if (run == 0 && sample) {
         watch_.Pump(Clock::now() + idle_);
         if (const auto after = SampleProcess(running->pid))
@@ -389,6 +397,22 @@ class Harness {
            std::chrono::duration<double>(Clock::now() - when).count();
   }
 
+  // A Tab sent once the start-up's repaints have stopped for 20 ms, before the program has been quiet
+  // the 50 ms after which it compiles its keymap: how long until the focus has moved on screen.
+  void FirstKey() {
+    auto running = Start(0);
+    if (!running) return;
+    watch_.WaitQuiet(running->pid, running->firstFrame, 20ms, running->firstFrame + 2s);
+    const Clock::time_point sent = watch_.SendKey(running->window, XK_Tab);
+    watch_.Pump(Clock::now() + 200ms);
+    const auto frames = watch_.Frames(running->window, sent);
+    if (frames.empty())
+      Fail("no repaint after a Tab sent at the first frame");
+    else
+      figures_.firstKeyMs.push_back(Ms(frames.front() - sent));
+    Stop(*running);
+  }
+
   // Runs the image to its largest size under strace and reads the tick times from the waits that ran
   // out.
   void Pace(int run) {
@@ -460,11 +484,28 @@ class Harness {
           Fixed(Median(off), digits) + " " + unit + " without", Fixed(Median(on) / Median(off), 2) + " ×",
           "note", "noted");
     };
-    against("start-up on an accessibility bus: exec to the first frame (median of " + runs + ")",
-            figures_.startupOnBusMs, figures_.startupMs[0], "ms", 1);
+    if (figures_.startupOnBusMs.empty() || figures_.startupMs[0].empty()) {
+      Row("start-up on an accessibility bus: exec to the first frame", "n/a", "n/a", "", "≤ 1.15 × without",
+          "not measured");
+    } else {
+      const double on = Median(figures_.startupOnBusMs), off = Median(figures_.startupMs[0]);
+      Row("start-up on an accessibility bus: exec to the first frame (median of " + runs + ")",
+          Fixed(on, 1) + " ms", Fixed(off, 1) + " ms without", Fixed(on / off, 2) + " ×", "≤ 1.15 × without",
+          Verdict(on / off <= 1.15));
+    }
     against("resident memory on an accessibility bus " + Fixed(Ms(settle_) / 1000.0, 1) +
                 " s after start (VmRSS, median of " + runs + ")",
             figures_.residentOnBusMb, figures_.residentMb[0], "MiB", 2);
+    if (figures_.proportionalOnBusMb.empty() || figures_.proportionalMb[0].empty()) {
+      Row("proportional memory on an accessibility bus (Pss)", "n/a", "n/a", "", "≤ +0.6 MiB",
+          "not measured");
+    } else {
+      const double on = Median(figures_.proportionalOnBusMb), off = Median(figures_.proportionalMb[0]);
+      Row("proportional memory on an accessibility bus " + Fixed(Ms(settle_) / 1000.0, 1) +
+              " s after start (Pss, median of " + runs + ")",
+          Fixed(on, 2) + " MiB", Fixed(off, 2) + " MiB without", "+" + Fixed(on - off, 2) + " MiB",
+          "≤ +0.6 MiB", Verdict(on - off <= 0.6));
+    }
     Row("idle on an accessibility bus: wake-ups over " + span + " (context switches, /proc)",
         figures_.idleSwitchesOnBus ? std::to_string(*figures_.idleSwitchesOnBus) : "n/a", "", "", "0",
         Verdict(figures_.idleSwitchesOnBus == 0LL));
@@ -537,6 +578,14 @@ class Harness {
         "waits for an answer from the X server until the first idle (strace -k: replies, asked-for events)",
         figures_.serverWaits, 6);
     PhaseRows();
+    if (figures_.firstKeyMs.empty()) {
+      Row("the first key after start: to its repaint", "n/a", "", "", "≤ 3 ms", "not measured");
+    } else {
+      const double key = Median(figures_.firstKeyMs);
+      Row("the first key after start, the keymap compiled for it: to its repaint (median of " +
+              std::to_string(figures_.firstKeyMs.size()) + ")",
+          Fixed(key, 2) + " ms", "", "", "≤ 3 ms", Verdict(key <= 3.0));
+    }
 
     NotedRow("start-up at factor 2 (MORVELLO_SCALE=2; the floor at its one size)", figures_.scaledStartupMs,
              figures_.startupMs[1], "ms", 1);

@@ -477,8 +477,9 @@ def damaged_page(path):
     not exist."""
     with open(path) as f:
         page = f.read()
-    start = page.index("data:application/octet-stream;base64,AGFzbQ") + len("data:application/octet-stream;base64,")
-    end = page.index('"', start)
+    marker = '<script type="application/wasm" id="morvello-wasm">'
+    start = page.index(marker) + len(marker)
+    end = page.index("</script>", start)
     wasm = bytearray(base64.b64decode(page[start:end]))
     header = b"object Form1: TForm1"
     at = wasm.index(header)

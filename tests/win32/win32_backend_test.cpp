@@ -56,6 +56,14 @@ class Win32BackendTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  // Work for the system's own loops that counts its runs and asks again in 10 ms.
+  void CountNestedLoopWork(int& runs) {
+    backend_->SetNestedLoopWork([this, &runs]() -> std::optional<tk::TimePoint> {
+      ++runs;
+      return backend_->Now() + 10ms;
+    });
+  }
+
   std::unique_ptr<tk::Backend> backend_;
 };
 
@@ -106,6 +114,48 @@ TEST_F(Win32BackendTest, DialogsAndBoxesAreOwnedWithoutTaskbarButtons) {
     EXPECT_FALSE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW) << title;
     EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME) << title;
   }
+}
+
+// A box over no window of the program (an error at start-up) stands for it on the taskbar.
+TEST_F(Win32BackendTest, ABoxWithoutAnOwnerHasATaskbarButton) {
+  Make("Lone box", tk::WindowKind::ModalBox, 0, 200, 100);
+  HWND hwnd = Native("Lone box");
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(GetWindow(hwnd, GW_OWNER), nullptr);
+  EXPECT_TRUE(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_APPWINDOW);
+}
+
+// The main window's menu greys Minimize and Maximize; a dialog's holds Move and Close; a box that must
+// be answered keeps its close box and menu, with Close greyed.
+TEST_F(Win32BackendTest, WindowMenusHoldWhatEachKindOffers) {
+  const tk::WindowHandle main = Make("Menu main");
+  Make("Menu dialog", tk::WindowKind::Dialog, main, 300, 200);
+  tk::WindowDesc question;
+  question.kind = tk::WindowKind::ModalBox;
+  question.owner = main;
+  question.title = "Menu question";
+  question.clientWidth = 200;
+  question.clientHeight = 100;
+  question.closeBox = false;
+  backend_->NewWindow(question);
+  constexpr UINT kAbsent = 0xFFFFFFFF;
+  const auto state = [](const char* title, UINT command) {
+    return GetMenuState(GetSystemMenu(Native(title), FALSE), command, MF_BYCOMMAND);
+  };
+  EXPECT_TRUE(state("Menu main", SC_MINIMIZE) & MF_GRAYED);
+  EXPECT_TRUE(state("Menu main", SC_MAXIMIZE) & MF_GRAYED);
+  EXPECT_FALSE(state("Menu main", SC_CLOSE) & MF_GRAYED);
+  for (const char* title : {"Menu dialog", "Menu question"}) {
+    SCOPED_TRACE(title);
+    ASSERT_TRUE(GetWindowLongW(Native(title), GWL_STYLE) & WS_SYSMENU);
+    for (const UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+      EXPECT_EQ(state(title, command), kAbsent) << command;
+    EXPECT_NE(state(title, SC_MOVE), kAbsent);
+    EXPECT_FALSE(state(title, SC_MOVE) & MF_GRAYED);
+    EXPECT_NE(state(title, SC_CLOSE), kAbsent);
+  }
+  EXPECT_FALSE(state("Menu dialog", SC_CLOSE) & MF_GRAYED);
+  EXPECT_TRUE(state("Menu question", SC_CLOSE) & MF_GRAYED) << "its close box is there and disabled";
 }
 
 TEST_F(Win32BackendTest, TitleAndIconReachTheWindow) {
@@ -209,6 +259,43 @@ TEST_F(Win32BackendTest, AWindowNeverPresentedAsksTheToolkitToPaint) {
   EXPECT_EQ(expose->area, (tk::TRect{0, 0, 169, 100}));
 }
 
+// Started maximized, the window is larger than its pixels; the rest shows the window's colour from the
+// first paint on, before the toolkit has presented anything.
+TEST_F(Win32BackendTest, TheAreaBeyondTheClientSizeIsFilledEvenBeforeTheFirstPresent) {
+  const tk::WindowHandle window = Make("Larger", tk::WindowKind::Main, 0, 169, 100);
+  HWND hwnd = Native("Larger");
+  backend_->ShowWindow(window);
+  SetWindowPos(hwnd, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Drain();
+  const std::uint32_t face = tk::WindowDesc().color;
+  const COLORREF expected = RGB(face >> 16 & 0xFF, face >> 8 & 0xFF, face & 0xFF);
+  EXPECT_EQ(ScreenPixel(hwnd, 200, 50), expected) << "right of the client size";
+  EXPECT_EQ(ScreenPixel(hwnd, 50, 150), expected) << "below it";
+}
+
+TEST_F(Win32BackendTest, WheelNotchesArriveInClientPixelsAndPartsOfANotchAddUp) {
+  const tk::WindowHandle window = Make("Wheel");
+  HWND hwnd = Native("Wheel");
+  POINT at{12, 34};
+  ClientToScreen(hwnd, &at);
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  PostMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-WHEEL_DELTA)), where);
+  auto wheel = First(BackendEvent::Type::MouseWheel);
+  ASSERT_TRUE(wheel);
+  EXPECT_EQ(wheel->window, window);
+  EXPECT_EQ(wheel->wheel, -1) << "towards the user";
+  EXPECT_EQ(wheel->x, 12);
+  EXPECT_EQ(wheel->y, 34);
+  EXPECT_EQ(wheel->shift, tk::ssShift);
+  PostMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), where);
+  EXPECT_FALSE(First(BackendEvent::Type::MouseWheel)) << "half a notch is not yet one";
+  PostMessageW(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2 + 2 * WHEEL_DELTA), where);
+  wheel = First(BackendEvent::Type::MouseWheel);
+  ASSERT_TRUE(wheel);
+  EXPECT_EQ(wheel->wheel, 3);
+}
+
 TEST_F(Win32BackendTest, MouseMessagesArriveInClientPixelsWithTheirButton) {
   const tk::WindowHandle window = Make("Mouse");
   HWND hwnd = Native("Mouse");
@@ -277,10 +364,7 @@ TEST_F(Win32BackendTest, TheSystemsOwnLoopsRunTheToolkitsDueWorkUntilTheyEnd) {
   HWND hwnd = Native("Dragged");
   Drain();
   int runs = 0;
-  backend_->SetNestedLoopWork([&]() -> std::optional<tk::TimePoint> {
-    ++runs;
-    return backend_->Now() + 10ms;
-  });
+  CountNestedLoopWork(runs);
   // What DefWindowProc does while the caption is dragged: announce it, then pump on its own.
   SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   EXPECT_EQ(runs, 1) << "at once when the loop begins";
@@ -302,10 +386,7 @@ TEST_F(Win32BackendTest, NestedSystemLoopsKeepTheWorkGoingUntilTheOutermostEnds)
   HWND hwnd = Native("Nested");
   Drain();
   int runs = 0;
-  backend_->SetNestedLoopWork([&]() -> std::optional<tk::TimePoint> {
-    ++runs;
-    return backend_->Now() + 10ms;
-  });
+  CountNestedLoopWork(runs);
   // Dispatches the timer's messages until the work has run `target` times, or gives up after a while.
   const auto pumpUntil = [&](int target) {
     const tk::TimePoint limit = backend_->Now() + 2s;

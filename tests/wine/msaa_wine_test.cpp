@@ -46,6 +46,16 @@ class MsaaOnWine : public ProgramTest {
     return false;
   }
 
+  // A client recording events, once it has its hooks; nothing when it did not get that far. A
+  // client's first request starts the program's events, as a screen reader's does.
+  std::unique_ptr<Process> StartEvents() {
+    Client({"tree", "Morvello"});
+    std::unique_ptr<Process> client = Start({"events", "120"});
+    if (Next(*client, 30s) == "ready") return client;
+    ADD_FAILURE() << "the client set no hooks\n" << Session().Transcript();
+    return nullptr;
+  }
+
   // One step of the client to its end: what it printed. A client that fails is a failed test.
   Lines Client(const Lines& step) {
     std::unique_ptr<Process> client = Start(step);
@@ -154,10 +164,8 @@ TEST_F(MsaaOnWine, TheClientWalksBothWindowsAndTheQuestionAndPressesToTheMaximum
 
 TEST_F(MsaaOnWine, FocusAndDialogEventsFollowTheKeys) {
   if (!Ready()) return;
-  // A client's first request starts the events.
-  Client({"tree", "Morvello"});
-  std::unique_ptr<Process> client = Start({"events", "120"});
-  ASSERT_EQ(Next(*client, 30s), "ready") << Session().Transcript();
+  std::unique_ptr<Process> client = StartEvents();
+  ASSERT_TRUE(client);
   Lines events;
   Keys("Tab");
   Keys("alt+a");
@@ -180,9 +188,8 @@ TEST_F(MsaaOnWine, FocusAndDialogEventsFollowTheKeys) {
 
 TEST_F(MsaaOnWine, ListAndQuestionEventsFollowTheKeys) {
   if (!Ready()) return;
-  Client({"tree", "Morvello"});
-  std::unique_ptr<Process> client = Start({"events", "120"});
-  ASSERT_EQ(Next(*client, 30s), "ready") << Session().Transcript();
+  std::unique_ptr<Process> client = StartEvents();
+  ASSERT_TRUE(client);
   Keys("Down");  // the list has the focus at start
   Keys("alt+x");
   EXPECT_EQ(Client({"size", "Morvello", "Carved Stone", "149"}), Lines{"width: 149"});

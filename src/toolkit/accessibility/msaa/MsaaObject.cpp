@@ -119,6 +119,27 @@ HRESULT MsaaObject::Resolve(const VARIANT& child, Accessible& target) const {
   return S_OK;
 }
 
+namespace {
+
+void Clear(BSTR* out) {
+  *out = nullptr;
+}
+void Clear(VARIANT* out) {
+  PutEmpty(out);
+}
+void Clear(IDispatch** out) {
+  *out = nullptr;
+}
+
+}  // namespace
+
+template <typename Out>
+HRESULT MsaaObject::Begin(const VARIANT& child, Out* out, Accessible& target) const {
+  if (!out) return E_INVALIDARG;
+  Clear(out);
+  return Resolve(child, target);
+}
+
 HRESULT MsaaObject::Text(const std::string& text, BSTR* out) const {
   if (text.empty()) return S_FALSE;
   *out = ole_.SysAllocString(win32::Widen(text).c_str());
@@ -176,64 +197,50 @@ HRESULT STDMETHODCALLTYPE MsaaObject::get_accChildCount(long* count) {
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accChild(VARIANT child, IDispatch** object) {
-  if (!object) return E_INVALIDARG;
-  *object = nullptr;
   Accessible target = object_;
-  if (const HRESULT found = Resolve(child, target); FAILED(found)) return found;
+  if (const HRESULT found = Begin(child, object, target); FAILED(found)) return found;
   if (child.lVal == CHILDID_SELF) return E_INVALIDARG;
   *object = Make(target);
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accName(VARIANT child, BSTR* name) {
-  if (!name) return E_INVALIDARG;
-  *name = nullptr;
   Accessible target = object_;
-  if (const HRESULT found = Resolve(child, target); FAILED(found)) return found;
+  if (const HRESULT found = Begin(child, name, target); FAILED(found)) return found;
   return Text(target.Name(), name);
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accValue(VARIANT child, BSTR* value) {
-  if (!value) return E_INVALIDARG;
-  *value = nullptr;
   Accessible target = object_;
-  if (const HRESULT found = Resolve(child, target); FAILED(found)) return found;
+  if (const HRESULT found = Begin(child, value, target); FAILED(found)) return found;
   // A combo box's value is the item it shows.
   if (target.GetRole() != Role::ComboBox) return DISP_E_MEMBERNOTFOUND;
   return Text(target.Name(), value);
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accDescription(VARIANT child, BSTR* description) {
-  if (!description) return E_INVALIDARG;
-  *description = nullptr;
   Accessible target = object_;
-  if (const HRESULT found = Resolve(child, target); FAILED(found)) return found;
+  if (const HRESULT found = Begin(child, description, target); FAILED(found)) return found;
   return S_FALSE;
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accRole(VARIANT child, VARIANT* role) {
-  if (!role) return E_INVALIDARG;
-  PutEmpty(role);
   Accessible target = object_;
-  if (const HRESULT found = Resolve(child, target); FAILED(found)) return found;
+  if (const HRESULT found = Begin(child, role, target); FAILED(found)) return found;
   PutLong(role, MsaaRole(target));
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accState(VARIANT child, VARIANT* state) {
-  if (!state) return E_INVALIDARG;
-  PutEmpty(state);
   Accessible target = object_;
-  if (const HRESULT found = Resolve(child, target); FAILED(found)) return found;
+  if (const HRESULT found = Begin(child, state, target); FAILED(found)) return found;
   PutLong(state, MsaaState(target));
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accHelp(VARIANT child, BSTR* help) {
-  if (!help) return E_INVALIDARG;
-  *help = nullptr;
   Accessible target = object_;
-  if (const HRESULT found = Resolve(child, target); FAILED(found)) return found;
+  if (const HRESULT found = Begin(child, help, target); FAILED(found)) return found;
   return S_FALSE;
 }
 
@@ -247,10 +254,8 @@ HRESULT STDMETHODCALLTYPE MsaaObject::get_accHelpTopic(BSTR* file, VARIANT child
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) {
-  if (!shortcut) return E_INVALIDARG;
-  *shortcut = nullptr;
   Accessible target = object_;
-  if (const HRESULT found = Resolve(child, target); FAILED(found)) return found;
+  if (const HRESULT found = Begin(child, shortcut, target); FAILED(found)) return found;
   const std::optional<Shortcut> key = target.KeyShortcut();
   return key ? Text(key->Text(), shortcut) : S_FALSE;
 }
@@ -284,10 +289,8 @@ HRESULT STDMETHODCALLTYPE MsaaObject::get_accSelection(VARIANT* selected) {
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accDefaultAction(VARIANT child, BSTR* action) {
-  if (!action) return E_INVALIDARG;
-  *action = nullptr;
   Accessible target = object_;
-  if (const HRESULT found = Resolve(child, target); FAILED(found)) return found;
+  if (const HRESULT found = Begin(child, action, target); FAILED(found)) return found;
   if (target.Actions().empty()) return S_FALSE;
   return Text("Press", action);
 }

@@ -65,6 +65,9 @@ class MsaaObject final : public IAccessible {
   // The object a child id names, or the error for the call: RPC_E_DISCONNECTED once this object (or
   // the bridge) is gone, E_INVALIDARG for a variant that is not VT_I4 or an id that names nothing.
   HRESULT Resolve(const VARIANT& child, Accessible& target) const;
+  // The same, for a call that first clears its out parameter (E_INVALIDARG when there is none).
+  template <typename Out>
+  HRESULT Begin(const VARIANT& child, Out* out, Accessible& target) const;
   HRESULT Disconnected() const;
   HRESULT Text(const std::string& text, BSTR* out) const;
   // `object` into the variant: CHILDID_SELF for this object, its IDispatch for any other.

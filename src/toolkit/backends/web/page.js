@@ -171,13 +171,24 @@
     document.getElementById("restart").focus();
   }
 
+  // The WebAssembly, carried in the page as base64, decoded once.
+  let binary = null;
+  function wasmBinary() {
+    if (!binary) {
+      const text = atob(document.getElementById("morvello-wasm").textContent.trim());
+      binary = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) binary[i] = text.charCodeAt(i);
+    }
+    return binary;
+  }
+
   async function start() {
     ended.classList.remove("shown");
     delete ended.dataset.exitCode;
     const page = makePage();
     let module;
     try {
-      module = await createMorvello({ page });
+      module = await createMorvello({ page, wasmBinary: wasmBinary() });
     } catch (error) {
       // No WebAssembly in this browser, or too little memory for it.
       endedText.textContent = "Morvello could not start: " + error;

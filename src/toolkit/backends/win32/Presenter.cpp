@@ -67,10 +67,10 @@ bool Presenter::SetFactor(int factor) {
   return true;
 }
 
-bool Presenter::Paint(HDC dc, const TRect& area) const {
+bool Presenter::Paint(HDC dc, const TRect& area, TSize client) const {
+  FillOutside(dc, area, TRect::FromSize(0, 0, client.width, client.height), outsideColor_);
   if (!pixels_) return false;
   Blit(dc, Shown(), area);
-  FillOutside(dc, area, Shown().Bounds(), outsideColor_);
   return true;
 }
 

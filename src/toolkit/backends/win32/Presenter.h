@@ -22,7 +22,9 @@ class Presenter {
   // The window's factor changed: the enlarged copy is made again. True when there are pixels to repaint.
   bool SetFactor(int factor);
   // Answers a repaint of `area` (screen pixels) from the pixels last presented; false when none were.
-  bool Paint(HDC dc, const TRect& area) const;
+  // Where the window is larger than its client size `client` (started maximized), the rest is filled
+  // on every paint, the first too, which can come before anything is presented.
+  bool Paint(HDC dc, const TRect& area, TSize client) const;
 
  private:
   // What the screen shows: the pixels, or their enlargement.

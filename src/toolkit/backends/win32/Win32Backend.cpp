@@ -132,6 +132,7 @@ class Win32Backend final : public Backend, public win32::AccessibilityHost, priv
       throw failure;
     }
     w.main = desc.kind == WindowKind::Main;
+    win32::FitWindowMenu(w.hwnd, desc);
     if (desc.icon && !desc.icon->IsEmpty()) {
       w.iconImage = *desc.icon;
       w.icon = std::make_unique<win32::WindowIcon>(w.iconImage);

@@ -114,6 +114,9 @@ LRESULT WindowProcedure::Handle(HWND hwnd, WindowHandle handle, UINT message, WP
     case WM_MOUSEMOVE:
       PushMouse(Type::MouseMove, handle, message, wParam, lParam);
       return 0;
+    case WM_MOUSEWHEEL:
+      PushWheel(hwnd, handle, wParam, lParam);
+      return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
@@ -150,7 +153,8 @@ void WindowProcedure::Paint(HWND hwnd, WindowHandle handle) {
   HDC dc = BeginPaint(hwnd, &paint);
   const TRect area{static_cast<int>(paint.rcPaint.left), static_cast<int>(paint.rcPaint.top),
                    static_cast<int>(paint.rcPaint.right), static_cast<int>(paint.rcPaint.bottom)};
-  if (NativeWindow* w = host_.Lookup(handle); w && !w->presenter.Paint(dc, area) && !area.IsEmpty()) {
+  if (NativeWindow* w = host_.Lookup(handle);
+      w && !w->presenter.Paint(dc, area, w->scale.Up(w->size)) && !area.IsEmpty()) {
     // Nothing presented yet: the toolkit paints it.
     host_.Push(BackendEvent::Type::Expose, handle).area = w->scale.DownOutward(area);
   }
@@ -182,6 +186,28 @@ void WindowProcedure::DpiChanged(WindowHandle handle, unsigned dpi, const RECT& 
 }
 
 // Input coordinates become client pixels here, and only here.
+// A fine-grained wheel sends parts of a notch; they add up to whole ones.
+void WindowProcedure::PushWheel(HWND hwnd, WindowHandle handle, WPARAM wParam, LPARAM lParam) {
+  const NativeWindow* w = host_.Lookup(handle);
+  if (!w) return;
+  wheelTurned_ += GET_WHEEL_DELTA_WPARAM(wParam);
+  const int notches = wheelTurned_ / WHEEL_DELTA;
+  if (notches == 0) return;
+  wheelTurned_ -= notches * WHEEL_DELTA;
+  POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};  // on the screen
+  ScreenToClient(hwnd, &at);
+  const TPoint p = w->scale.Down(TPoint{at.x, at.y});
+  BackendEvent& event = host_.Push(BackendEvent::Type::MouseWheel, handle);
+  event.x = p.x;
+  event.y = p.y;
+  event.wheel = notches;
+  TShiftState shift = 0;
+  if (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) shift |= ssShift;
+  if (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) shift |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  event.shift = shift;
+}
+
 void WindowProcedure::PushMouse(BackendEvent::Type type, WindowHandle handle, UINT message, WPARAM wParam,
                                 LPARAM lParam) {
   const NativeWindow* w = host_.Lookup(handle);

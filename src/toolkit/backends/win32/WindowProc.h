@@ -57,12 +57,14 @@ class WindowProcedure {
   void Moved(HWND hwnd, WindowHandle handle);
   void DpiChanged(WindowHandle handle, unsigned dpi, const RECT& suggested);
   void PushMouse(BackendEvent::Type type, WindowHandle handle, UINT message, WPARAM wParam, LPARAM lParam);
+  void PushWheel(HWND hwnd, WindowHandle handle, WPARAM wParam, LPARAM lParam);
   void RunNestedLoopWork(HWND hwnd);
 
   WindowHost& host_;
   // The system's loops nest (the window menu opened while a window is moved): the work goes on until
   // the outermost one ends.
   int nestedLoops_ = 0;
+  int wheelTurned_ = 0;  // of a notch, in the system's units, not yet reported
 };
 
 }  // namespace tk::win32

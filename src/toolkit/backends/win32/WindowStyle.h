@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 
 #include "toolkit/backends/Backend.h"
@@ -15,5 +17,9 @@ struct WindowStyle {
 // which have no taskbar button while they are owned. The boxes the description leaves out are left out of
 // the caption, and the window menu greys their commands.
 WindowStyle StyleFor(const WindowDesc& desc);
+
+// The window menu to match: the main window's Minimize and Maximize greyed where it has no such boxes,
+// a dialog's or box's menu only Move and Close, and Close greyed where the description has no close box.
+void FitWindowMenu(HWND hwnd, const WindowDesc& desc);
 
 }  // namespace tk::win32

@@ -119,10 +119,11 @@ bool WindowManager::IsIconic(xcb_window_t window) {
 }
 
 void WindowManager::Restore(xcb_window_t window) {
-  xcb_map_window(connection_.Get(), window);
   const Offer& offer = CurrentOffer();
   if (offer.present && offer.activeWindow)
     SendToRoot(window, Atom::_NET_ACTIVE_WINDOW, {kSourceApplication, RequestTime(), focused_});
+  else
+    xcb_map_window(connection_.Get(), window);
   connection_.Flush();
 }
 

@@ -43,8 +43,9 @@ class WindowManager {
   void Activate(xcb_window_t window);
   // Whether the window manager keeps the window iconic (minimized).
   bool IsIconic(xcb_window_t window);
-  // Brings an iconic window back: mapped again, as ICCCM has it, and asked to be the active window, as
-  // a pager does. It takes the focus once it is mapped.
+  // Brings an iconic window back: asked to be the active window, as a pager does, or mapped again, as
+  // ICCCM has it, where the window manager takes no such requests. It takes the focus once it is
+  // mapped.
   void Restore(xcb_window_t window);
   // A disabled window takes no keyboard focus and offers no close; a window it owns is modal meanwhile.
   void SetEnabled(xcb_window_t window, bool enabled);
