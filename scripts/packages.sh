@@ -10,3 +10,7 @@ TEST_PACKAGES=(xvfb xauth openbox icewm fluxbox x11-xkb-utils xkb-data xdotool x
 WINDOWS_PACKAGES=(g++-mingw-w64-i686-posix googletest wine wine32:i386 wine64 icoutils)
 # The browser page: Debian's Emscripten to build it, Chromium to test it headless.
 WEB_PACKAGES=(emscripten chromium)
+# Releases (scripts/release): the Debian package's tools, the Windows cross compiler and NSIS for its
+# installer, zip; scripts/test checks them with lintian, AppStream's and the desktop entry's validators.
+RELEASE_PACKAGES=(dpkg-dev binutils g++-mingw-w64-i686-posix nsis zip gzip xz-utils)
+RELEASE_TEST_PACKAGES=(lintian appstream desktop-file-utils)

@@ -156,6 +156,30 @@ TEST(PngEncoding, RefusesAnEmptyFramebuffer) {
   EXPECT_THROW(tk::EncodePng(tk::Framebuffer(0, 5)), tk::Exception);
 }
 
+// An icon's mask becomes an alpha channel: transparent where the mask is set, opaque elsewhere, the
+// colours kept under both.
+TEST(PngEncoding, AMaskGivesRgbaTransparentWhereItIsSet) {
+  const tk::Framebuffer framebuffer = Noise(3, 2, 7);
+  const Bytes mask = {1, 0, 0, 0, 1, 255};
+  Png png;
+  ASSERT_NO_FATAL_FAILURE(Parse(tk::EncodePng(framebuffer, mask), png));
+  EXPECT_EQ(Bytes(png.header.begin() + 8, png.header.end()), (Bytes{8, 6, 0, 0, 0})) << "8-bit RGBA";
+  ASSERT_EQ(png.scanlines.size(), 2 * (1 + 4 * 3u));
+  for (int y = 0; y < 2; ++y) {
+    const std::uint8_t* row = png.scanlines.data() + y * (1 + 4 * 3);
+    for (int x = 0; x < 3; ++x) {
+      const std::uint8_t* pixel = row + 1 + 4 * x;
+      EXPECT_EQ(static_cast<std::uint32_t>(pixel[0] << 16 | pixel[1] << 8 | pixel[2]),
+                framebuffer.Pixel(x, y));
+      EXPECT_EQ(pixel[3], mask[y * 3 + x] ? 0 : 255) << "alpha of " << x << ", " << y;
+    }
+  }
+}
+
+TEST(PngEncoding, RefusesAMaskOfAnotherSize) {
+  EXPECT_THROW(tk::EncodePng(Noise(3, 2, 7), Bytes(5, 0)), tk::Exception);
+}
+
 TEST(WritePng, WritesTheEncodedBytes) {
   const tk::Framebuffer framebuffer = Noise(7, 5, 1);
   const std::filesystem::path path =

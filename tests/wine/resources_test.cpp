@@ -12,55 +12,18 @@
 #include <string>
 
 #include "Process.h"
+#include "VersionResource.h"
 
 namespace e2e {
 namespace {
 
 std::string Resource(const std::vector<std::string>& selector) {
-  std::vector<std::string> argv{"wrestool", "--extract"};
-  argv.insert(argv.end(), selector.begin(), selector.end());
-  argv.push_back(MORVELLO_WINDOWS_PROGRAM);
-  const ToolResult r = RunTool(argv, "");
-  return r.exitCode == 0 ? r.output : std::string();
+  return e2e::Resource(MORVELLO_WINDOWS_PROGRAM, selector);
 }
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string Utf16(const std::string& ascii) {
-  std::string wide;
-  for (char c : ascii) {
-    wide += c;
-    wide += '\0';
-  }
-  return wide + std::string(2, '\0');
-}
-
-std::uint32_t Dword(const std::string& bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i)
-    v = v << 8 | static_cast<std::uint8_t>(bytes[at + i]);
-  return v;
-}
-
-// Where the value of the version block named `key` begins: after its NUL-ended UTF-16 name, on the
-// next 32-bit boundary of the resource.
-std::size_t ValueOffset(const std::string& version, const std::string& key) {
-  const auto at = version.find(Utf16(key));
-  if (at == std::string::npos) return std::string::npos;
-  return (at + Utf16(key).size() + 3) / 4 * 4;
-}
-
-// A string value of the version resource, as ASCII.
-std::string VersionString(const std::string& version, const std::string& key) {
-  std::size_t at = ValueOffset(version, key);
-  if (at == std::string::npos) return "(missing)";
-  std::string value;
-  for (; at + 1 < version.size() && (version[at] || version[at + 1]); at += 2)
-    value += version[at];
-  return value;
 }
 
 std::uint16_t Word(const std::string& bytes, std::size_t at) {
@@ -101,6 +64,7 @@ TEST(WindowsProgram, VersionResourceNamesTheProductItsVersionAndUsEnglish) {
 
   EXPECT_NE(version.find(Utf16("040904E4")), std::string::npos) << "strings in U.S. English, code page 1252";
   EXPECT_EQ(VersionString(version, "ProductName"), "Morvello");
+  EXPECT_EQ(VersionString(version, "FileDescription"), "Morvello") << "what Task Manager and Open with show";
   EXPECT_EQ(VersionString(version, "ProductVersion"), "1.0 Final");
   EXPECT_EQ(VersionString(version, "FileVersion"), "1.0.0.3");
   EXPECT_EQ(VersionString(version, "OriginalFilename"), "morvello.exe");

@@ -56,9 +56,10 @@ void PutChunk(std::vector<std::uint8_t>& out, std::string_view type, const std::
 }
 
 // Each scanline is preceded by its filter type, 0 (none).
-std::vector<std::uint8_t> Scanlines(const Framebuffer& framebuffer) {
+std::vector<std::uint8_t> Scanlines(const Framebuffer& framebuffer, std::span<const std::uint8_t> mask) {
+  const int channels = mask.empty() ? 3 : 4;
   std::vector<std::uint8_t> raw;
-  raw.reserve(static_cast<std::size_t>(framebuffer.Height()) * (1 + framebuffer.Width() * 3));
+  raw.reserve(static_cast<std::size_t>(framebuffer.Height()) * (1 + framebuffer.Width() * channels));
   for (int y = 0; y < framebuffer.Height(); ++y) {
     raw.push_back(0);
     const std::uint32_t* row = framebuffer.Row(y);
@@ -66,6 +67,8 @@ std::vector<std::uint8_t> Scanlines(const Framebuffer& framebuffer) {
       raw.push_back(row[x] >> 16 & 0xFF);
       raw.push_back(row[x] >> 8 & 0xFF);
       raw.push_back(row[x] & 0xFF);
+      if (!mask.empty())
+        raw.push_back(mask[static_cast<std::size_t>(y) * framebuffer.Width() + x] ? 0 : 0xFF);
     }
   }
   return raw;
@@ -91,22 +94,27 @@ std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Framebuffer& framebuffer) {
+std::vector<std::uint8_t> EncodePng(const Framebuffer& framebuffer, std::span<const std::uint8_t> mask) {
   if (framebuffer.Width() <= 0 || framebuffer.Height() <= 0)
     throw Exception("Cannot encode an empty image as PNG");
+  if (!mask.empty() && mask.size() != framebuffer.Pixels().size())
+    throw Exception("The transparency mask does not match the image");
   std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
   PutBig32(header, framebuffer.Width());
   PutBig32(header, framebuffer.Height());
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, adaptive filtering, no interlace
+  // 8 bits a channel, RGB (2) or RGBA (6), deflate, adaptive filtering, no interlace
+  const std::uint8_t colorType = mask.empty() ? 2 : 6;
+  header.insert(header.end(), {8, colorType, 0, 0, 0});
   PutChunk(out, "IHDR", header);
-  PutChunk(out, "IDAT", StoredZlib(Scanlines(framebuffer)));
+  PutChunk(out, "IDAT", StoredZlib(Scanlines(framebuffer, mask)));
   PutChunk(out, "IEND", {});
   return out;
 }
 
-void WritePng(const std::filesystem::path& path, const Framebuffer& framebuffer) {
-  const std::vector<std::uint8_t> png = EncodePng(framebuffer);
+void WritePng(const std::filesystem::path& path, const Framebuffer& framebuffer,
+              std::span<const std::uint8_t> mask) {
+  const std::vector<std::uint8_t> png = EncodePng(framebuffer, mask);
   std::FILE* file = std::fopen(path.string().c_str(), "wb");
   const bool written = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
   if ((file && std::fclose(file) != 0) || !written) throw Exception("Cannot write " + path.string());
