@@ -279,6 +279,17 @@ class ScreensAtTwo(PageTest):
         self.assertEqual(self.page.difference("About Morvello", screen("about.png").enlarged(2)), "")
 
 
+class OnAPhone(PageTest):
+    """A phone's screen of three pixels to the CSS pixel, used by touch."""
+    scale = 3
+
+    def test_the_windows_are_enlarged_three_times_and_a_tap_is_a_click(self):
+        self.assertEqual(self.page.difference("Morvello", screen("home.png").enlarged(3)), "")
+        window = self.page.window("Morvello")
+        self.page.tap(*self.page.at(window, *CONTROLS["BitBtn2"]))
+        self.assertEqual(self.page.difference("About Morvello", screen("about.png").enlarged(3)), "")
+
+
 class Input(PageTest):
     def test_a_mouse_click_runs_to_the_maximum(self):
         self.page.click_control("Morvello", "Button3")
@@ -487,7 +498,7 @@ def damaged_page(path):
     return page[:start] + base64.b64encode(bytes(wasm)).decode() + page[end:]
 
 
-GROUPS = {"Screens": [Screens, ScreensAtTwo], "Input": [Input], "Lifecycle": [Lifecycle], "Accessibility": [Accessibility]}
+GROUPS = {"Screens": [Screens, ScreensAtTwo, OnAPhone], "Input": [Input], "Lifecycle": [Lifecycle], "Accessibility": [Accessibility]}
 
 
 def main():

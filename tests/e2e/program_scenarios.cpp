@@ -5,6 +5,8 @@
 // disabled main window, and the ways of closing.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ProgramCapture.h"
 #include "ProgramTest.h"
 #include "ScreenCompare.h"
@@ -90,6 +92,54 @@ TEST_P(ProgramScenario, TheAboutBoxDisablesTheMainWindowUntilEnterClosesIt) {
   // The main window takes clicks again: its Close button ends the program.
   ASSERT_TRUE(X().Activate(main_));
   ClickAt(main_, close);
+  EXPECT_EQ(ExitCode(), 0) << Session().Transcript();
+}
+
+// What a user of a classic program expects of keys and the wheel: Enter with Shift presses nothing,
+// the wheel over the focused closed list steps its selection a notch an item, and an arrow on a
+// focused button moves the focus to the next control.
+TEST_P(ProgramScenario, ShiftEnterPressesNothingAndTheWheelAndArrowsMoveAsInAClassicDialog) {
+  const tk::Framebuffer circles = HeadlessCapture([](tk::HeadlessBackend& screen) {
+    screen.PressKey(Form1->Handle(), tk::vk::Down);
+    screen.PressKey(Form1->Handle(), tk::vk::Down);
+    tk::Application->ProcessMessages();
+    return Form1;
+  });
+  tk::TPoint list;
+  {
+    app::test::HeadlessProgram program;
+    list = tk::test::CentreOf(*Form1->WhichBitmap);
+  }
+  Keys("alt+a");
+  const auto box = X().FindWindow("About Morvello");
+  ASSERT_TRUE(box) << Session().Transcript();
+  ASSERT_TRUE(X().Activate(*box));
+  Keys("shift+Return");
+  std::this_thread::sleep_for(500ms);  // room for a press that should not come
+  EXPECT_NE(X().Tool({"xwininfo", "-id", *box}).output.find("IsViewable"), std::string::npos)
+      << "Shift+Enter pressed OK";
+  Keys("Return");
+  ASSERT_TRUE(WaitGone(*box)) << "Enter presses OK";
+
+  // The focus is back on the list; two notches towards the user select Circles.
+  ASSERT_TRUE(X().Activate(main_));
+  const std::string x = std::to_string(list.x), y = std::to_string(list.y);
+  ASSERT_EQ(X().Tool({"xdotool", "mousemove", "--window", main_, x, y, "click", "5", "click", "5"}).exitCode,
+            0);
+  EXPECT_EQ(ScreenDifference(X(), main_, circles), "");
+
+  // Tab to the first button, Left back onto the list: Up there steps the list back to Carved Stone.
+  Keys("Tab");
+  Keys("Left");
+  Keys("Up");
+  ASSERT_EQ(X().Tool({"xdotool", "mousemove", "--window", main_, "1", "1"}).exitCode, 0);
+  const tk::Framebuffer stone = HeadlessCapture([](tk::HeadlessBackend& screen) {
+    screen.PressKey(Form1->Handle(), tk::vk::Down);
+    tk::Application->ProcessMessages();
+    return Form1;
+  });
+  EXPECT_EQ(ScreenDifference(X(), main_, stone), "");
+  Keys("alt+c");
   EXPECT_EQ(ExitCode(), 0) << Session().Transcript();
 }
 

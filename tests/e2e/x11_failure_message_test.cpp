@@ -26,7 +26,9 @@ TEST(X11Failure, ABrokenConnectionIsNamedInsteadOfWhatWasAskedLast) {
   for (const std::string& sent : {std::string(), std::string(64, '\x5a')}) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    if (!sent.empty()) ASSERT_EQ(write(pair[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    if (!sent.empty()) {
+      ASSERT_EQ(write(pair[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    }
     // The server's end stops sending but still takes what the client writes.
     shutdown(pair[1], SHUT_WR);
     xcb_connection_t* connection = xcb_connect_to_fd(pair[0], nullptr);

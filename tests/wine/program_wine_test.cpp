@@ -118,6 +118,8 @@ TEST_F(ProgramOnWine, ADamagedDescriptionShowsTheErrorBoxAndEndsWithCodeOne) {
   const auto box = X().FindWindow("Morvello", 60s);
   ASSERT_TRUE(box) << "no error box\n" << Session().Transcript();
   EXPECT_FALSE(Session().Program().Wait(1s)) << "the program ended before the box was answered";
+  EXPECT_EQ(Props(*box, {"_NET_WM_STATE"}).find("SKIP_TASKBAR"), std::string::npos)
+      << "the program's only window has a taskbar entry";
   ASSERT_TRUE(X().Activate(*box));
   Keys("Return");
   EXPECT_EQ(ExitCode(), 1) << Session().Transcript();

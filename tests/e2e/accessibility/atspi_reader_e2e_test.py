@@ -229,6 +229,23 @@ class ReadByLine(base.ProgramTest):
         self.assertFalse(line.endswith(" "), "a line as drawn, without the space where it broke")
 
 
+class ClosedList(base.ProgramTest):
+    def test_a_choice_in_the_closed_list_is_the_combo_boxs_own(self):
+        import pyatspi
+
+        events = Events("object:selection-changed", "object:state-changed:focused")
+        self.addCleanup(events.close)
+        combo = find(self.main, "combo box", "Bubbles")
+        key("Down")
+        self.assertTrue(pump(lambda: ("object:selection-changed", "combo box", "Carved Stone", 0) in events.seen),
+                        str(events.seen))
+        self.assertEqual(combo.name, "Carved Stone")
+        chosen = combo.querySelection().getSelectedChild(0)
+        self.assertEqual((chosen.getRoleName(), chosen.name), ("menu item", "Carved Stone"))
+        self.assertFalse(chosen.getState().contains(pyatspi.STATE_SHOWING), "the closed list is off the screen")
+        self.assertFalse([e for e in events.seen if e[1] != "combo box"], "nothing else took the focus")
+
+
 class Labelled(base.ProgramTest):
     def test_the_list_is_labelled_by_the_label_beside_it(self):
         import pyatspi

@@ -91,7 +91,7 @@ int GetRole(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd
 }
 
 int GetRoleName(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {
-  return bridge.Sd().reply_method_return(m, "s", RoleName(object.GetRole()));
+  return bridge.Sd().reply_method_return(m, "s", AtspiRoleName(object.GetRole()));
 }
 
 int GetState(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {

@@ -93,7 +93,7 @@ bool AtspiBridge::ConnectAccessibilityBus(const char* address) {
   sd_bus* bus = nullptr;
   if (sd_.bus_new(&bus) < 0) return false;
   if (sd_.set_address(bus, address) < 0 || sd_.set_bus_client(bus, 1) < 0 || sd_.start(bus) < 0) {
-    sd_.flush_close_unref(bus);
+    sd_.close_unref(bus);
     return false;
   }
   accessibility_ =
@@ -339,9 +339,9 @@ void AtspiBridge::Send(const AccessibleEvent& event) {
       Emit(PathOf(event.object), kObject, "VisibleDataChanged", "", 0, 0, 'i', nullptr);
       return;
     case Type::SelectionChanged:
-      // A closed combo box tells its new choice by its name, as a screen reader reads it.
-      if (event.object.GetKind() == Accessible::Kind::List)
-        Emit(PathOf(event.object), kObject, "SelectionChanged", "", 0, 0, 'i', nullptr);
+      // On the list, or on the combo box while the list is closed: a screen reader then reads the
+      // combo box's selected child, the new item, as GTK's combo boxes have it.
+      Emit(PathOf(event.object), kObject, "SelectionChanged", "", 0, 0, 'i', nullptr);
       return;
   }
 }

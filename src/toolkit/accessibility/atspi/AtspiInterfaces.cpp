@@ -18,7 +18,8 @@ bool Offers(const Accessible& object, const char* interface) {
   if (!std::strcmp(interface, "org.a11y.atspi.Component")) return role != Role::Application;
   if (!std::strcmp(interface, "org.a11y.atspi.Action")) return !object.Actions().empty();
   if (!std::strcmp(interface, "org.a11y.atspi.Text")) return object.HasText();
-  if (!std::strcmp(interface, "org.a11y.atspi.Selection")) return role == Role::List;
+  if (!std::strcmp(interface, "org.a11y.atspi.Selection"))
+    return role == Role::List || role == Role::ComboBox;
   return false;
 }
 

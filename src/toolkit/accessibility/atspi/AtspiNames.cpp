@@ -18,16 +18,24 @@ std::uint32_t AtspiRole(Role role) {
       return 29;
     case Role::ComboBox:
       return 11;
+    // A combo box's list is a menu of items, as GTK's combo boxes show theirs: screen readers then
+    // read a choice made in the closed list as the combo box's new value, not as a move into a list.
     case Role::List:
-      return 31;
+      return 33;
     case Role::ListItem:
-      return 32;
+      return 35;
     case Role::PushButton:
       return 43;
     case Role::Unknown:
       break;
   }
   return 67;
+}
+
+const char* AtspiRoleName(Role role) {
+  if (role == Role::List) return "menu";
+  if (role == Role::ListItem) return "menu item";
+  return RoleName(role);
 }
 
 std::uint32_t AtspiState(State state) {

@@ -8,6 +8,7 @@ namespace tk::a11y {
 
 // AT-SPI2's numbers and names for roles and states.
 std::uint32_t AtspiRole(Role role);
+const char* AtspiRoleName(Role role);
 std::uint32_t AtspiState(State state);
 const char* AtspiStateName(State state);
 

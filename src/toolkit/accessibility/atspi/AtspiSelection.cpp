@@ -1,4 +1,5 @@
-// org.a11y.atspi.Selection: the texture list's selected item.
+// org.a11y.atspi.Selection: the texture list's selected item, on the list and on its combo box (which
+// screen readers ask when the closed combo box tells that its choice changed).
 #include <optional>
 
 #include "toolkit/accessibility/atspi/AtspiCall.h"
@@ -9,11 +10,18 @@ namespace tk::a11y {
 
 namespace {
 
-int GetNSelectedChildren(AtspiBridge& bridge, const Accessible& object, sd_bus_message* reply) {
+// The list whose items are chosen: the object itself, or a combo box's list.
+Accessible ListOf(const Accessible& object) {
+  return object.GetRole() == Role::ComboBox ? object.Children().at(0) : object;
+}
+
+int GetNSelectedChildren(AtspiBridge& bridge, const Accessible& chosen, sd_bus_message* reply) {
+  const Accessible object = ListOf(chosen);
   return bridge.Sd().message_append(reply, "i", object.SelectedItem() >= 0 ? 1 : 0);
 }
 
-int GetSelectedChild(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {
+int GetSelectedChild(AtspiBridge& bridge, const Accessible& chosen, sd_bus_message* m, sd_bus_error*) {
+  const Accessible object = ListOf(chosen);
   int index = 0;
   if (int r = bridge.Sd().message_read(m, "i", &index); r < 0) return r;
   std::optional<Accessible> child;
@@ -22,7 +30,8 @@ int GetSelectedChild(AtspiBridge& bridge, const Accessible& object, sd_bus_messa
   return Reply(bridge, m, [&](sd_bus_message* reply) { return bridge.AppendReference(reply, child); });
 }
 
-int SelectChild(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {
+int SelectChild(AtspiBridge& bridge, const Accessible& chosen, sd_bus_message* m, sd_bus_error*) {
+  const Accessible object = ListOf(chosen);
   int index = 0;
   if (int r = bridge.Sd().message_read(m, "i", &index); r < 0) return r;
   const bool can = index >= 0 && static_cast<std::size_t>(index) < object.Children().size() &&
@@ -34,7 +43,8 @@ int SelectChild(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m
   return bridge.Sd().reply_method_return(m, "b", can ? 1 : 0);
 }
 
-int IsChildSelected(AtspiBridge& bridge, const Accessible& object, sd_bus_message* m, sd_bus_error*) {
+int IsChildSelected(AtspiBridge& bridge, const Accessible& chosen, sd_bus_message* m, sd_bus_error*) {
+  const Accessible object = ListOf(chosen);
   int index = 0;
   if (int r = bridge.Sd().message_read(m, "i", &index); r < 0) return r;
   return bridge.Sd().reply_method_return(m, "b", index >= 0 && index == object.SelectedItem() ? 1 : 0);
