@@ -36,7 +36,7 @@ void ReadSiblings(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(ReadSiblings)->RangeMultiplier(2)->Range(1250, 20000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(ReadSiblings)->RangeMultiplier(2)->Range(1250, 80000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

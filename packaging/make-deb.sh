@@ -28,6 +28,8 @@ objcopy --only-keep-debug --compress-debug-sections "$binary" "$debug_file"
 strip --remove-section=.comment --remove-section=.note --strip-unneeded "$binary"
 objcopy --add-gnu-debuglink="$debug_file" "$binary"
 
+find "$pkg/usr/share/icons" -name '*.png' -exec "$here/deflate-png.py" {} +
+
 doc=$pkg/usr/share/doc/morvello
 mkdir -p "$doc" "$dbg/usr/share/doc"
 cp "$here/debian/copyright" "$doc/copyright"

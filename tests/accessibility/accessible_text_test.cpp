@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,29 @@ TEST(TextSegments, WordsSentencesAndLinesAsReadersWalkThem) {
   }
   const TextSegments empty("", {});
   EXPECT_EQ(empty.At(0, TextUnit::WordStart), TextRange{});
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+TEST_F(AccessibilityRig, InTheDroppedListTheHighlightedItemHasTheFocus) {
+  Key(vk::Down, ssAlt);
+  ASSERT_TRUE(Form1->WhichBitmap->DroppedDown());
+  Changes();
+  Key(vk::Down);
+  const auto events = Changes();
+  EXPECT_EQ(Named(events, AccessibleEvent::Type::Focused), (Lines{"list item 'Carved Stone'"}));
+  Key(vk::Escape);
+  const auto closed = Changes();
+  ASSERT_EQ(Named(closed, AccessibleEvent::Type::Focused).size(), 1u);
+  EXPECT_TRUE(std::any_of(closed.begin(), closed.end(), [&](const AccessibleEvent& e) {
+    return e.type == AccessibleEvent::Type::Focused && e.object == Of(Form1->WhichBitmap);
+  })) << "closed, the combo box has the keyboard again";
+  for (const Accessible& item : Of(Form1->WhichBitmap).Children().at(0).Children())
+    EXPECT_FALSE(item.States().Has(State::Focused)) << item.Name();
 }
 
 }  // namespace

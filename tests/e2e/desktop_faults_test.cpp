@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <filesystem>
@@ -201,6 +205,52 @@ TEST(GoneSessionBus, MapsNoMoreLibrariesThanNoBusAtAll) {
   EXPECT_EQ(seen[1], seen[0]);
   EXPECT_FALSE(std::any_of(seen[1].begin(), seen[1].end(),
                            [](const std::string& name) { return name.starts_with("libsystemd"); }));
+}
+
+// A session bus that takes connections and never answers, as a hung bus daemon does: its socket
+// listens, and nothing ever accepts.
+class HungBus {
+ public:
+  HungBus()
+      : path_(std::filesystem::path(::testing::TempDir()) /
+              ("morvello-hung-bus-" + std::to_string(getpid()))) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+    std::filesystem::remove(path_);
+    listening_ = fd_ >= 0 && bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                 listen(fd_, 8) == 0;
+  }
+  ~HungBus() {
+    if (fd_ >= 0) close(fd_);
+    std::filesystem::remove(path_);
+  }
+  bool Listening() const { return listening_; }
+  std::string Address() const { return "unix:path=" + path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+  bool listening_ = false;
+};
+
+TEST(HungSessionBus, NeitherStartUpNorTheEndWaitsForIt) {
+  HungBus bus;
+  ASSERT_TRUE(bus.Listening());
+  auto session = StartProgram(
+      {"env", "-u", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS=" + bus.Address(), MORVELLO_PROGRAM},
+      XSession::Options());
+  ASSERT_TRUE(session);
+  const auto id = session->X().FindWindow("Morvello");
+  ASSERT_TRUE(id) << session->Transcript();
+  const std::string maps =
+      session->X().Tool({"cat", "/proc/" + std::to_string(session->Program().Pid()) + "/maps"}).output;
+  EXPECT_THAT(maps, HasSubstr("libsystemd")) << "the bus is being talked to";
+  ASSERT_TRUE(session->X().Activate(*id));
+  ASSERT_EQ(session->X().Tool({"xdotool", "key", "--delay", "30", "alt+c"}).exitCode, 0);
+  // sd-bus gives a connection that never authenticates a minute and a half.
+  EXPECT_EQ(session->Program().Wait(10s), 0) << "still waiting for the bus\n" << session->Transcript();
 }
 
 // The program with one byte of its main window's description changed, so that the class it names does

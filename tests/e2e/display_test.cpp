@@ -174,7 +174,8 @@ TEST_F(FaultsOnX, LosingTheDisplayEndsItWithACodeOfOneAndAMessage) {
   const int status = Wait(pid);
   const std::string output = Output();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << DescribeStatus(status) << "\n" << output;
-  EXPECT_NE(output.find("connection"), std::string::npos) << "the message says what went wrong: " << output;
+  EXPECT_NE(output.find("morvello: the connection to the X server was lost\n"), std::string::npos)
+      << "the message says what went wrong, after the program's name as every other: " << output;
   EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
   EXPECT_EQ(output.find("runtime error"), std::string::npos) << output;
 }
@@ -221,7 +222,9 @@ TEST_F(FaultsOnX, ASignalEndsItThroughItsExitStepsWhileTheServerDoesNotAnswer) {
     std::vector<std::string> xdotool{"xdotool", "windowfocus", "--sync", *window};
     xdotool.insert(xdotool.end(), c.input.begin(), c.input.end());
     EXPECT_EQ(display_->Tool(xdotool), 0);
-    if (c.box) EXPECT_TRUE(display_->WaitForWindow(c.box)) << Output();
+    if (c.box) {
+      EXPECT_TRUE(display_->WaitForWindow(c.box)) << Output();
+    }
     const pid_t program = ProgramOf(launcher);
     display_->Freeze(true);
     // Long enough for the program to be waiting for the server's answer to its next frame.
@@ -301,6 +304,34 @@ TEST_F(FaultsOnX, NoDescriptorForTheSignalPipeEndsStartUpWithAMessage) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << DescribeStatus(*status) << "\n" << Output();
   EXPECT_NE(Output().find("morvello: cannot watch for signals: "), std::string::npos) << Output();
+}
+
+// Address space too small to paint at factor 4: the program says so and ends, never a bare
+// std::bad_alloc, a blank window or a crash. The limit where that happens depends on the build, so a
+// range is tried: below it the loader fails, above it the program runs. (Not for a sanitized build, whose
+// runtime reserves more address space than any of these limits.)
+TEST_F(FaultsOnX, RunningOutOfMemoryWhilePaintingEndsWithOneLineAndCodeOne) {
+  int outOfMemory = 0;
+  for (int kilobytes = 6000; kilobytes <= 14000; kilobytes += 1000) {
+    SCOPED_TRACE(kilobytes);
+    const pid_t pid =
+        Spawn({"bash", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec timeout 2 \"$0\"",
+               program_.string()},
+              display_->Name(), dir_ / "program.out", {"MORVELLO_SCALE=4"});
+    ASSERT_GT(pid, 0);
+    const int status = Wait(pid);
+    const std::string output = Output();
+    ASSERT_TRUE(WIFEXITED(status)) << DescribeStatus(status) << "\n" << output;
+    if (WEXITSTATUS(status) == 127) continue;  // the program could not even be loaded
+    if (WEXITSTATUS(status) == 124) {          // it ran until timeout ended it
+      EXPECT_EQ(output, "");
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_EQ(output, "morvello: out of memory\n");
+    ++outOfMemory;
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit in the range stopped the program short of memory";
 }
 
 }  // namespace

@@ -194,6 +194,9 @@ StateSet Accessible::States() const {
     if (kind_ == Kind::Item) {
       states.Set(State::Selectable);
       states.Set(State::Selected, index_ == combo->ItemIndex());
+      // While the list is dropped, the keys move its highlight: that item has the keyboard.
+      const TDropDownList* list = dropped ? OpenList(*form) : nullptr;
+      states.Set(State::Focused, list && combo->Focused() && index_ == list->HotIndex());
     }
     return states;
   }
@@ -212,7 +215,9 @@ StateSet Accessible::States() const {
   states.Set(State::Showing, control_->Showing() && formShowing);
   if (auto* win = dynamic_cast<TWinControl*>(control_)) {
     states.Set(State::Focusable, win->TabStop());
-    states.Set(State::Focused, win->Focused());
+    // A combo box hands the keyboard to its list while the list is dropped.
+    const TComboBox* dropped = Combo();
+    states.Set(State::Focused, win->Focused() && !(dropped && dropped->DroppedDown()));
     states.Set(State::Default, win->KeyWants() & kwDefault);
   }
   if (auto* button = dynamic_cast<TButton*>(control_)) states.Set(State::Pressed, button->Pressed());

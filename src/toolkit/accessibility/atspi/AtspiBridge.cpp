@@ -93,7 +93,7 @@ bool AtspiBridge::ConnectAccessibilityBus(const char* address) {
   sd_bus* bus = nullptr;
   if (sd_.bus_new(&bus) < 0) return false;
   if (sd_.set_address(bus, address) < 0 || sd_.set_bus_client(bus, 1) < 0 || sd_.start(bus) < 0) {
-    sd_.flush_close_unref(bus);
+    sd_.close_unref(bus);
     return false;
   }
   accessibility_ =

@@ -15,7 +15,10 @@ BusConnection::BusConnection(const SdBus& sd, sd_bus* bus, Backend& backend,
 
 BusConnection::~BusConnection() {
   if (joined_) backend_.RemoveWaitSource(*this);
-  sd_.flush_close_unref(bus_);
+  // Closed without flushing: a bus that accepted the connection and never answers would otherwise
+  // hold the ending program until sd-bus gave up on it, a minute and a half later. What is still
+  // queued is only news for screen readers about windows that are going anyway.
+  sd_.close_unref(bus_);
 }
 
 int BusConnection::Descriptor() const {

@@ -22,12 +22,10 @@ SdBus* LoadTable() {
       Bind(library, "sd_bus_open_user", t.open_user) && Bind(library, "sd_bus_new", t.bus_new) &&
       Bind(library, "sd_bus_set_address", t.set_address) &&
       Bind(library, "sd_bus_set_bus_client", t.set_bus_client) && Bind(library, "sd_bus_start", t.start) &&
-      Bind(library, "sd_bus_is_ready", t.is_ready) &&
-      Bind(library, "sd_bus_flush_close_unref", t.flush_close_unref) &&
+      Bind(library, "sd_bus_is_ready", t.is_ready) && Bind(library, "sd_bus_close_unref", t.close_unref) &&
       Bind(library, "sd_bus_get_fd", t.get_fd) && Bind(library, "sd_bus_get_events", t.get_events) &&
       Bind(library, "sd_bus_get_timeout", t.get_timeout) && Bind(library, "sd_bus_process", t.process) &&
-      Bind(library, "sd_bus_flush", t.flush) && Bind(library, "sd_bus_send", t.send) &&
-      Bind(library, "sd_bus_get_unique_name", t.get_unique_name) &&
+      Bind(library, "sd_bus_send", t.send) && Bind(library, "sd_bus_get_unique_name", t.get_unique_name) &&
       Bind(library, "sd_bus_add_fallback_vtable", t.add_fallback_vtable) &&
       Bind(library, "sd_bus_add_object_vtable", t.add_object_vtable) &&
       Bind(library, "sd_bus_slot_unref", t.slot_unref) &&

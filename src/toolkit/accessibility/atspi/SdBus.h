@@ -14,12 +14,11 @@ struct SdBus {
   int (*set_bus_client)(sd_bus* bus, int b);
   int (*start)(sd_bus* bus);
   int (*is_ready)(sd_bus* bus);
-  sd_bus* (*flush_close_unref)(sd_bus* bus);
+  sd_bus* (*close_unref)(sd_bus* bus);
   int (*get_fd)(sd_bus* bus);
   int (*get_events)(sd_bus* bus);
   int (*get_timeout)(sd_bus* bus, uint64_t* timeout_usec);
   int (*process)(sd_bus* bus, sd_bus_message** r);
-  int (*flush)(sd_bus* bus);
   int (*send)(sd_bus* bus, sd_bus_message* m, uint64_t* cookie);
   int (*get_unique_name)(sd_bus* bus, const char** unique);
   int (*add_fallback_vtable)(sd_bus* bus, sd_bus_slot** slot, const char* prefix, const char* interface,

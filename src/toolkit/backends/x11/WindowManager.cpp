@@ -112,8 +112,8 @@ bool WindowManager::IsIconic(xcb_window_t window) {
   constexpr std::uint32_t kIconicState = 3;
   xcb_connection_t* c = connection_.Get();
   const xcb_atom_t wmState = connection_.Atom()[Atom::WM_STATE];
-  const auto reply =
-      Own(xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr));
+  const auto reply = connection_.Await<xcb_get_property_reply_t>(
+      xcb_get_property(c, 0, window, wmState, wmState, 0, 1).sequence);
   return reply && xcb_get_property_value_length(reply.get()) == 4 &&
          *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == kIconicState;
 }
@@ -173,12 +173,12 @@ void WindowManager::DeriveFrame(xcb_window_t window) {
   // The window's ancestor just below the root: the frame, or the window itself where there is none.
   xcb_window_t top = window;
   for (;;) {
-    const auto tree = Own(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+    const auto tree = connection_.Await<xcb_query_tree_reply_t>(xcb_query_tree(c, top).sequence);
     if (!tree) return;
     if (tree->parent == tree->root || tree->parent == XCB_NONE) break;
     top = tree->parent;
   }
-  const auto outer = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
+  const auto outer = connection_.Await<xcb_get_geometry_reply_t>(xcb_get_geometry(c, top).sequence);
   const auto client = ClientOnRoot(connection_, window);
   if (!outer || !client) return;
   const int border = 2 * outer->border_width;
