@@ -207,10 +207,8 @@ void EventTranslator::TranslateConfigure(const xcb_configure_notify_event_t& e, 
   if (it == windows_.end() || !it->second.mapped) return;
   windowManager_.SettleFrame(e.window);
   WindowState& w = it->second;
-  // A window manager's own notice names the place of the window's border on the screen; the server's,
-  // inside the frame.
-  const auto client = fromWindowManager ? TPoint{e.x, e.y}
-                                        : ClientOnRoot(connection_, e.window);
+  // A window manager's own notice names the place on the screen; the server's, inside the frame.
+  const auto client = fromWindowManager ? TPoint{e.x, e.y} : ClientOnRoot(connection_, e.window);
   if (!client) return;
   const TPoint outer{client->x - w.frame.left, client->y - w.frame.top};
   if (const auto asked = std::exchange(w.placeToCheck, std::nullopt); asked && *asked != outer) {
