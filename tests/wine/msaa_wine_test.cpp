@@ -75,7 +75,7 @@ const Lines kMainWindow = {
     "  pushbutton|Stretch more|focusable|Alt+M|Press||8,216,75,25",
     "  pushbutton|Stretch less|focusable|Alt+L|Press||88,216,73,25",
     "  pushbutton|Close Morvello|focusable|Alt+C|Press||8,312,153,25",
-    "  combobox|Bubbles|focusable focused collapsed|||Bubbles|8,184,153,21",
+    "  combobox|Select bitmap to stretch:|focusable focused collapsed|||Bubbles|8,184,153,21",
     "    list||invisible||||nowhere",
     "      listitem|Bubbles|invisible selectable selected||||nowhere",
     "      listitem|Carved Stone|invisible selectable||||nowhere",
@@ -203,14 +203,14 @@ TEST_F(MsaaOnWine, ListAndQuestionEventsFollowTheKeys) {
   ExpectInOrder(events, {
                             "namechange|graphic|Carved Stone",
                             "selection|listitem|Carved Stone",
-                            "valuechange|combobox|Carved Stone",
+                            "valuechange|combobox|Select bitmap to stretch:",
                             "statechange|client|Morvello",  // disabled beneath the question
                             "dialogstart|dialog|Stretch Error",
                             "alert|dialog|Stretch Error",
                             "focus|pushbutton|Yes",
                             "dialogend|",  // the box is gone by then: nothing more to ask it
                             "statechange|client|Morvello",
-                            "focus|combobox|Carved Stone",
+                            "focus|combobox|Select bitmap to stretch:",
                         });
 }
 
@@ -219,16 +219,16 @@ TEST_F(MsaaOnWine, SelectionFocusHitTestsAndNavigationFollowTheScreen) {
   if (!Ready()) return;
   EXPECT_EQ(Joined(Client({"probe", "Morvello"})),
             Joined({
-                "focus: combobox|Bubbles",
+                "focus: combobox|Select bitmap to stretch:",
                 "hit the middle of Max. stretch: pushbutton|Max. stretch",
                 "hit the middle of Bubbles: graphic|Bubbles",
-                "hit the middle of Select bitmap to stretch:: "
-                "text|Select bitmap to stretch:",
+                // The first object of that name is the combo box the label names.
+                "hit the middle of Select bitmap to stretch:: combobox|Select bitmap to stretch:",
                 "from Stretch more next: S_OK pushbutton|Stretch less",
                 "from Stretch more previous: S_OK pane|",
                 "from Stretch more right: S_OK pushbutton|Stretch less",
                 "from Stretch more down: S_OK pushbutton|Max. stretch",
-                "from Stretch more up: S_OK combobox|Bubbles",
+                "from Stretch more up: S_OK combobox|Select bitmap to stretch:",
                 "from Stretch more left: S_FALSE nothing",
                 "first child: pane|",
             }));
@@ -237,8 +237,9 @@ TEST_F(MsaaOnWine, SelectionFocusHitTestsAndNavigationFollowTheScreen) {
   EXPECT_EQ(Client({"size", "Morvello", "Circles", "41"}), Lines{"width: 41"});
   const std::string tree = Joined(Client({"tree", "Morvello"}));
   EXPECT_NE(tree.find("    graphic|Circles|||||64,64,41,41\n"), std::string::npos) << tree;
-  EXPECT_NE(tree.find("  combobox|Circles|focusable focused collapsed|||Circles|8,184,153,21\n"),
-            std::string::npos)
+  EXPECT_NE(
+      tree.find("  combobox|Select bitmap to stretch:|focusable focused collapsed|||Circles|8,184,153,21\n"),
+      std::string::npos)
       << tree;
   Keys("alt+c");
   EXPECT_EQ(ExitCode(), 0) << Session().Transcript();

@@ -406,8 +406,7 @@ std::string Described(const VARIANT& v) {
 int Select(const char* title, const char* name) {
   HWND hwnd = Window(title);
   IAccessible* root = hwnd ? Root(hwnd) : nullptr;
-  IAccessible* combo = root ? Named(root, "Bubbles") : nullptr;
-  if (!combo) return 2;
+  if (!root) return 2;
   // The item among the list's: the first object of the name may be a picture.
   IAccessible* item = nullptr;
   for (IAccessible* child : Children(root)) {
@@ -424,7 +423,6 @@ int Select(const char* title, const char* name) {
       }
     child->Release();
   }
-  combo->Release();
   if (!item) return 2;
   Line("select: " + Hr(item->accSelect(SELFLAG_TAKESELECTION, Self())));
   item->Release();

@@ -44,8 +44,8 @@ void SendWinEvents(const AccessibleEvent& event, EventTargets& targets) {
         EndDialog(object, targets);  // a box taken down while it showed
       return;
     case Type::NameChanged:
-      // A combo box's new value comes with its selection change.
-      Notify(EVENT_OBJECT_NAMECHANGE, object, targets);
+      // A combo box's item is its value, whose change comes with the selection's.
+      if (object.GetRole() != Role::ComboBox) Notify(EVENT_OBJECT_NAMECHANGE, object, targets);
       return;
     case Type::StateChanged:
       if (event.state == State::Showing) {

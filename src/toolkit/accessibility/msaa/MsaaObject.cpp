@@ -207,7 +207,7 @@ HRESULT STDMETHODCALLTYPE MsaaObject::get_accChild(VARIANT child, IDispatch** ob
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accName(VARIANT child, BSTR* name) {
   Accessible target = object_;
   if (const HRESULT found = Begin(child, name, target); FAILED(found)) return found;
-  return Text(target.Name(), name);
+  return Text(MsaaName(target), name);
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accValue(VARIANT child, BSTR* value) {

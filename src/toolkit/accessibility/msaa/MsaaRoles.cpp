@@ -33,6 +33,13 @@ long MsaaRole(const Accessible& object) {
   return ROLE_SYSTEM_CLIENT;
 }
 
+std::string MsaaName(const Accessible& object) {
+  if (object.GetRole() == Role::ComboBox)
+    for (const auto& [relation, other] : object.Relations())
+      if (relation == Relation::LabelledBy) return other.Name();
+  return object.Name();
+}
+
 long MsaaState(const Accessible& object) {
   const StateSet states = object.States();
   struct Mapping {
