@@ -57,6 +57,14 @@ Launcher Xfwm4() {
   return Manager("xfwm4", {"dbus-run-session", "--", "xfwm4", "--compositor=off"});
 }
 
+// Twm places a window without a position where the user clicks; the probe window the session starts
+// with has none.
+Launcher Twm() {
+  const std::filesystem::path rc = SettingsFolder() / "twmrc";
+  std::ofstream(rc) << "RandomPlacement\nUsePPosition \"on\"\n";
+  return Manager("twm", {"twm", "-f", rc.string()});
+}
+
 class ProgramOnManager : public ProgramTest, public ::testing::WithParamInterface<Launcher> {
  protected:
   // Some of these managers take no activation requests; the program is started with the focus.
@@ -66,9 +74,14 @@ class ProgramOnManager : public ProgramTest, public ::testing::WithParamInterfac
     const std::vector<long> motif = Numbers(Props(window, {"_MOTIF_WM_HINTS"}));
     return motif.size() == 5 ? motif[1] : -1;
   }
-  // Left, right, top, bottom of the frame: what the window's ancestor just below the root (or the
-  // window itself, with its border) adds around the client.
-  std::vector<long> OuterFrame(const std::string& window) {
+  // Where the client area is and what the window's ancestor just below the root (or the window itself,
+  // with its border) adds around it: left, right, top, bottom. Xwininfo's absolute place is that of a
+  // window's border.
+  struct Placed {
+    long x = 0, y = 0;
+    std::vector<long> frame;
+  };
+  Placed Place(const std::string& window) {
     std::string top = window;
     for (int depth = 0; depth < 8; ++depth) {
       const std::string tree = X().Tool({"xwininfo", "-tree", "-id", top}).output;
@@ -80,26 +93,28 @@ class ProgramOnManager : public ProgramTest, public ::testing::WithParamInterfac
     }
     const std::string outer = X().Tool({"xwininfo", "-id", top}).output;
     const std::string inner = X().Tool({"xwininfo", "-id", window}).output;
-    const long border = Field(outer, "Border width:");
-    const long x = Field(outer, "Absolute upper-left X:") - border,
-               y = Field(outer, "Absolute upper-left Y:") - border;
-    const long right = x + Field(outer, "Width:") + 2 * border,
-               bottom = y + Field(outer, "Height:") + 2 * border;
-    const long cx = Field(inner, "Absolute upper-left X:"), cy = Field(inner, "Absolute upper-left Y:");
-    return {cx - x, right - cx - Field(inner, "Width:"), cy - y, bottom - cy - Field(inner, "Height:")};
+    const long x = Field(outer, "Absolute upper-left X:"), y = Field(outer, "Absolute upper-left Y:");
+    const long border = 2 * Field(outer, "Border width:");
+    const long right = x + Field(outer, "Width:") + border, bottom = y + Field(outer, "Height:") + border;
+    Placed p;
+    p.x = Field(inner, "Absolute upper-left X:") + Field(inner, "Border width:");
+    p.y = Field(inner, "Absolute upper-left Y:") + Field(inner, "Border width:");
+    p.frame = {p.x - x, right - p.x - Field(inner, "Width:"), p.y - y,
+               bottom - p.y - Field(inner, "Height:")};
+    return p;
   }
   // Whether the client's outer rectangle, frame included, is in the middle of `monitor`.
   ::testing::AssertionResult CentredOn(const std::string& window, tk::TRect monitor, tk::TSize client) {
     std::string seen;
     const bool centred = XSession::WaitFor([&] {
-      const std::vector<long> f = OuterFrame(window);
-      const WindowGeometry g = GeometryOf(window);
+      const Placed p = Place(window);
+      const std::vector<long>& f = p.frame;
       const long x = monitor.left + (monitor.Width() - (client.width + f[0] + f[1])) / 2 + f[0];
       const long y = monitor.top + (monitor.Height() - (client.height + f[2] + f[3])) / 2 + f[2];
-      seen = "client at " + std::to_string(g.x) + "," + std::to_string(g.y) + ", expected " +
+      seen = "client at " + std::to_string(p.x) + "," + std::to_string(p.y) + ", expected " +
              std::to_string(x) + "," + std::to_string(y) + " in a frame of " + std::to_string(f[0]) + "," +
              std::to_string(f[1]) + "," + std::to_string(f[2]) + "," + std::to_string(f[3]);
-      return std::labs(g.x - x) <= 1 && std::labs(g.y - y) <= 1;
+      return p.x == x && p.y == y;
     });
     if (centred) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << seen;
@@ -209,7 +224,7 @@ TEST_P(BoxPlace, LaterShowingsKeepThePlaceExactly) {
 INSTANTIATE_TEST_SUITE_P(Managers, BoxPlace, ::testing::Values(Manager("openbox", {"openbox"})),
                          LauncherName);
 
-// Dwm frames a window with a border of its own and tells no frame.
+// Twm frames a window without telling its frame; dwm draws a border of its own around it.
 using UntoldFrame = ProgramOnManager;
 
 TEST_P(UntoldFrame, TheMainWindowIsCentredOnItsRealFrame) {
@@ -220,7 +235,8 @@ TEST_P(UntoldFrame, TheMainWindowIsCentredOnItsRealFrame) {
   EXPECT_EQ(ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, UntoldFrame, ::testing::Values(Manager("dwm", {"dwm"})), LauncherName);
+INSTANTIATE_TEST_SUITE_P(Managers, UntoldFrame, ::testing::Values(Twm(), Manager("dwm", {"dwm"})),
+                         LauncherName);
 
 // Two monitors side by side: the primary one is the right one by RandR, the first Xinerama screen
 // where there are Xinerama screens only.

@@ -2,9 +2,11 @@
 
 #include <xcb/shm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "toolkit/backends/x11/WindowPlace.h"
 
@@ -209,6 +211,18 @@ void EventTranslator::TranslateConfigure(const xcb_configure_notify_event_t& e, 
   const auto client = fromWindowManager ? TPoint{e.x, e.y} : ClientOnRoot(connection_, e.window);
   if (!client) return;
   const TPoint outer{client->x - w.frame.left, client->y - w.frame.top};
+  if (const auto asked = std::exchange(w.placeToCheck, std::nullopt); asked && *asked != outer) {
+    // A manager that tells no frame may also read the place as the frame's inside (twm): the move
+    // is made once more by the difference, and is not the user's.
+    const int dx = asked->x - outer.x, dy = asked->y - outer.y;
+    const int widest = std::max({w.frame.left, w.frame.top, w.frame.right, w.frame.bottom});
+    if (std::abs(dx) <= widest && std::abs(dy) <= widest) {
+      const std::int32_t place[2] = {asked->x + dx, asked->y + dy};
+      xcb_configure_window(connection_.Get(), e.window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+      connection_.Flush();
+      return;
+    }
+  }
   if (w.lastOuter == outer) return;
   w.lastOuter = outer;
   BackendEvent& event = events_.Push(BackendEvent::Type::Moved, e.window);

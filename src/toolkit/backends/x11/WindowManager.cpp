@@ -190,6 +190,8 @@ void WindowManager::DeriveFrame(xcb_window_t window) {
   for (const int side : {frame.left, frame.top, frame.right, frame.bottom})
     if (side < 0 || side > kWidest) return;
   state.frameKnown = true;
+  // Without the desktop hints at all (twm), the place asked for is checked against the frame's once.
+  state.frameDerived = !CurrentOffer().present;
   if (frame == state.frame) return;
   state.frame = frame;
   events_.Push(BackendEvent::Type::FrameChanged, window);
@@ -303,6 +305,7 @@ void WindowManager::TakeFrame(xcb_window_t window, WindowState& state, bool wait
   const bool changed = !state.frameKnown || frame != state.frame;
   state.frame = frame;
   state.frameKnown = true;
+  state.frameDerived = false;
   if (changed) events_.Push(BackendEvent::Type::FrameChanged, window);
 }
 

@@ -28,6 +28,9 @@ struct WindowState {
   bool activateOnMap = false;
   bool frameKnown = false;
   bool frameAsked = false;
+  bool frameDerived = false;  // read from the window tree, by a manager without the desktop hints
+  // A place asked for on a manager that tells no frame, checked once against where the frame went.
+  std::optional<TPoint> placeToCheck;
   FrameExtents frame;
   std::optional<unsigned int> frameRead;  // the request that reads a changed frame, until answered
   std::optional<TPoint> lastOuter;        // so that the window's own moves are not reported as the user's

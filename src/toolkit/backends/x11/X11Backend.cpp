@@ -225,6 +225,7 @@ class X11Backend final : public Backend {
   void MoveOuter(WindowHandle window, TPoint outerTopLeft) {
     WindowState& w = Find(window);
     w.lastOuter = outerTopLeft;
+    if (w.frameDerived && w.mapped) w.placeToCheck = outerTopLeft;
     // With north-west gravity the window manager puts the frame's top-left at the point asked for.
     const std::int32_t place[2] = {outerTopLeft.x, outerTopLeft.y};
     xcb_configure_window(connection_.Get(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
