@@ -200,8 +200,14 @@ TEST(GoneSessionBus, MapsNoMoreLibrariesThanNoBusAtAll) {
                                 XSession::Options());
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->X().FindWindow("Morvello")) << session->Transcript();
-    seen[i] = MappedLibraries(session->Program().Pid());
-    EXPECT_FALSE(seen[i].empty()) << "no maps read";
+    // Read once the keyboard's libraries, loaded in the first quiet moment, are in.
+    const pid_t pid = session->Program().Pid();
+    EXPECT_TRUE(XSession::WaitFor([&] {
+      const auto libraries = MappedLibraries(pid);
+      return std::any_of(libraries.begin(), libraries.end(),
+                         [](const std::string& name) { return name.starts_with("libxkbcommon.so"); });
+    })) << "the keymap was never compiled";
+    seen[i] = MappedLibraries(pid);
   }
   EXPECT_EQ(seen[1], seen[0]);
   EXPECT_FALSE(std::any_of(seen[1].begin(), seen[1].end(),
