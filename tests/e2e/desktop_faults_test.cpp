@@ -16,6 +16,7 @@
 #include <iterator>
 #include <set>
 
+#include "DamagedProgram.h"
 #include "DriverSession.h"
 #include "ProgramCapture.h"
 #include "ScreenCompare.h"
@@ -199,8 +200,14 @@ TEST(GoneSessionBus, MapsNoMoreLibrariesThanNoBusAtAll) {
                                 XSession::Options());
     ASSERT_TRUE(session);
     ASSERT_TRUE(session->X().FindWindow("Morvello")) << session->Transcript();
-    seen[i] = MappedLibraries(session->Program().Pid());
-    EXPECT_FALSE(seen[i].empty()) << "no maps read";
+    // Read once the keyboard's libraries, loaded in the first quiet moment, are in.
+    const pid_t pid = session->Program().Pid();
+    EXPECT_TRUE(XSession::WaitFor([&] {
+      const auto libraries = MappedLibraries(pid);
+      return std::any_of(libraries.begin(), libraries.end(),
+                         [](const std::string& name) { return name.starts_with("libxkbcommon.so"); });
+    })) << "the keymap was never compiled";
+    seen[i] = MappedLibraries(pid);
   }
   EXPECT_EQ(seen[1], seen[0]);
   EXPECT_FALSE(std::any_of(seen[1].begin(), seen[1].end(),
@@ -253,25 +260,12 @@ TEST(HungSessionBus, NeitherStartUpNorTheEndWaitsForIt) {
   EXPECT_EQ(session->Program().Wait(10s), 0) << "still waiting for the bus\n" << session->Transcript();
 }
 
-// The program with one byte of its main window's description changed, so that the class it names does
-// not exist: start-up stops at an error box, the program's only window.
-std::filesystem::path DamagedProgram() {
-  std::ifstream in(MORVELLO_PROGRAM, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string header = "object Form1: TForm1";
-  const auto at = bytes.find(header);
-  if (at == std::string::npos) return {};
-  bytes[at + header.size() - 5] = 'X';  // TForm1 becomes TXorm1
-  const std::filesystem::path copy =
-      std::filesystem::path(::testing::TempDir()) / ("morvello-damaged-" + std::to_string(getpid()));
-  std::ofstream(copy, std::ios::binary) << bytes;
-  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-  return copy;
-}
-
 TEST(StartUpErrorBox, StandsForTheProgramOnTheTaskbarUntilAnswered) {
-  const std::filesystem::path damaged = DamagedProgram();
-  ASSERT_FALSE(damaged.empty()) << "the main window's description is not in the program";
+  // Start-up stops at an error box, the program's only window.
+  const std::filesystem::path damaged =
+      std::filesystem::path(::testing::TempDir()) / ("morvello-damaged-" + std::to_string(getpid()));
+  ASSERT_TRUE(WriteDamagedCopy(MORVELLO_PROGRAM, damaged))
+      << "the main window's description is not in the program";
   auto session = StartProgram({damaged.string()}, XSession::Options());
   ASSERT_TRUE(session);
   const auto box = session->X().FindWindow("Morvello");

@@ -136,16 +136,21 @@ TEST_P(ProgramOnDesktop, TheMainWindowTellsItsCaptionIconFixedSizeAndIsCentredOn
   EXPECT_EQ(icon[1], 32);
   EXPECT_EQ(icon.size(), 2u + 32 * 32);
 
-  const std::vector<long> frame = Frame(main_);
-  const long expectedX = (kScreenWidth - (kClientWidth + frame[0] + frame[1])) / 2 + frame[0];
-  const long expectedY = (kScreenHeight - (kClientHeight + frame[2] + frame[3])) / 2 + frame[2];
+  // Centred on the frame as the window manager reports it once it has settled: a manager may report a
+  // first frame and change it as its style loads, and the program follows.
   WindowGeometry geometry;
+  std::vector<long> frame;
+  long expectedX = 0, expectedY = 0;
   const bool centred = XSession::WaitFor([&] {
+    frame = Frame(main_);
+    expectedX = (kScreenWidth - (kClientWidth + frame[0] + frame[1])) / 2 + frame[0];
+    expectedY = (kScreenHeight - (kClientHeight + frame[2] + frame[3])) / 2 + frame[2];
     geometry = GeometryOf(main_);
     return std::abs(geometry.x - expectedX) <= 1 && std::abs(geometry.y - expectedY) <= 1;
   });
   EXPECT_TRUE(centred) << "client expected at " << expectedX << "," << expectedY << ", seen at " << geometry.x
-                       << "," << geometry.y;
+                       << "," << geometry.y << ", frame " << frame[0] << " " << frame[1] << " " << frame[2]
+                       << " " << frame[3];
   EXPECT_EQ(geometry.width, kClientWidth);
   EXPECT_EQ(geometry.height, kClientHeight);
   Keys("alt+c");

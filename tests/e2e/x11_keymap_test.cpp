@@ -36,7 +36,7 @@ struct Keymap {
     xkb_state_update_mask(state.get(), 0, 0, 0, 0, 0, active);
   }
   std::optional<std::uint16_t> Key(xkb_keycode_t key) {
-    return tk::x11::VirtualKeyOf(keymap.get(), state.get(), key);
+    return tk::x11::VirtualKeyOf(*tk::x11::XkbCommon::Load(), keymap.get(), state.get(), key);
   }
 };
 

@@ -6,21 +6,23 @@
 #include "app/StretchEngine.h"
 #include "engine/EngineRig.h"
 
-// Counts the allocations made while a handler runs; everything else allocates as usual.
+// Counts the allocations made while a handler runs; everything else allocates as usual. Kept out of
+// line: inlined, GCC (at -Os) sees the malloc and free inside them meet a new and a delete and warns of a
+// mismatch.
 namespace {
 bool counting = false;
 int allocations = 0;
 }  // namespace
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (counting) ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
 

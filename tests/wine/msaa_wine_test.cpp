@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,10 +20,8 @@ using namespace std::chrono_literals;
 
 using Lines = std::vector<std::string>;
 
-class MsaaOnWine : public ProgramTest {
+class MsaaClientTest : public ProgramTest {
  protected:
-  void SetUp() override { LaunchToMainWindow(WineProgram("Openbox", MORVELLO_WINDOWS_PROGRAM)); }
-
   std::unique_ptr<Process> Start(const Lines& step) {
     Lines argv{MORVELLO_MSAA_CLIENT};
     argv.insert(argv.end(), step.begin(), step.end());
@@ -64,6 +63,22 @@ class MsaaOnWine : public ProgramTest {
       lines.push_back(*line);
     EXPECT_EQ(client->Wait(10s), 0) << "msaa_client " << step.front() << "\n" << Session().Transcript();
     return lines;
+  }
+};
+
+class MsaaOnWine : public MsaaClientTest {
+ protected:
+  void SetUp() override { LaunchToMainWindow(WineProgram("Openbox", MORVELLO_WINDOWS_PROGRAM)); }
+};
+
+// A prefix at 192 DPI, as the desktop's scaling sets it: every window at factor 2.
+class MsaaOnWineAt192Dpi : public MsaaClientTest {
+ protected:
+  void SetUp() override {
+    LaunchToMainWindow(WineProgram("LogPixels192", MORVELLO_WINDOWS_PROGRAM,
+                                   "Windows Registry Editor Version 5.00\r\n\r\n"
+                                   "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
+                                   "\"LogPixels\"=dword:000000c0\r\n"));
   }
 };
 
@@ -241,6 +256,25 @@ TEST_F(MsaaOnWine, SelectionFocusHitTestsAndNavigationFollowTheScreen) {
       tree.find("  combobox|Select bitmap to stretch:|focusable focused collapsed|||Circles|8,184,153,21\n"),
       std::string::npos)
       << tree;
+  Keys("alt+c");
+  EXPECT_EQ(ExitCode(), 0) << Session().Transcript();
+}
+
+// Screen readers point and magnify in the screen's pixels: every place and size twice the design's.
+TEST_F(MsaaOnWineAt192Dpi, LocationsAreInTheScreensPixels) {
+  if (!Ready()) return;
+  Lines doubled;
+  for (const std::string& line : kMainWindow) {
+    const auto at = line.rfind('|');
+    int x = 0, y = 0, w = 0, h = 0;
+    if (at == std::string::npos || std::sscanf(line.c_str() + at + 1, "%d,%d,%d,%d", &x, &y, &w, &h) != 4) {
+      doubled.push_back(line);
+      continue;
+    }
+    doubled.push_back(line.substr(0, at + 1) + std::to_string(2 * x) + "," + std::to_string(2 * y) + "," +
+                      std::to_string(2 * w) + "," + std::to_string(2 * h));
+  }
+  EXPECT_EQ(Joined(Client({"tree", "Morvello"})), Joined(doubled));
   Keys("alt+c");
   EXPECT_EQ(ExitCode(), 0) << Session().Transcript();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "DamagedProgram.h"
 #include "ProgramCapture.h"
 #include "ProgramTest.h"
 #include "ScreenCompare.h"
@@ -105,25 +106,12 @@ TEST_F(ProgramOnWine, AnIdleProgramDoesNotWakeUp) {
   EXPECT_EQ(ExitCode(), 0) << Session().Transcript();
 }
 
-// The same program with one byte of its main window's description changed, so that the class it names
-// does not exist.
-fs::path DamagedCopy(const fs::path& dir) {
-  std::ifstream in(MORVELLO_WINDOWS_PROGRAM, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string header = "object Form1: TForm1";
-  const auto at = bytes.find(header);
-  if (at == std::string::npos) return {};
-  bytes[at + header.size() - 5] = 'X';  // TForm1 becomes TXorm1
-  fs::create_directories(dir);
-  const fs::path copy = dir / "damaged.exe";
-  std::ofstream(copy, std::ios::binary) << bytes;
-  return copy;
-}
-
 TEST_F(ProgramOnWine, ADamagedDescriptionShowsTheErrorBoxAndEndsWithCodeOne) {
   const fs::path dir = fs::temp_directory_path() / ("morvello-damaged-" + std::to_string(getpid()));
-  const fs::path damaged = DamagedCopy(dir);
-  ASSERT_FALSE(damaged.empty()) << "the main window's description is not in the program";
+  fs::create_directories(dir);
+  const fs::path damaged = dir / "damaged.exe";
+  ASSERT_TRUE(WriteDamagedCopy(MORVELLO_WINDOWS_PROGRAM, damaged))
+      << "the main window's description is not in the program";
   Launch(WineProgram("Damaged", damaged));
   if (!Ready()) return;
   // The error box's caption is the application title.

@@ -239,6 +239,15 @@ TRect Accessible::Extents() const {
   return {extents.left * factor, extents.top * factor, extents.right * factor, extents.bottom * factor};
 }
 
+TRect Accessible::ClientExtents() const {
+  TForm* form = Form();
+  if (kind_ == Kind::Application || !form) return {};
+  const TRect extents = ExtentsAt96Dpi(*form);
+  if (extents.IsEmpty()) return {};
+  const TPoint origin = ClientOrigin(*form);
+  return extents.Offset(-origin.x, -origin.y);
+}
+
 TRect Accessible::ClientToScreen(TRect rect) const {
   TForm* form = Form();
   if (!form) return {};

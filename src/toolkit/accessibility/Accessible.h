@@ -53,6 +53,9 @@ class Accessible {
   StateSet States() const;
   // In screen coordinates; empty where the object has no place on screen.
   TRect Extents() const;
+  // The same in its window's client area, at 96 DPI: exact at every scale, where the window's own
+  // place on the screen is known in screen pixels (a backend's native window).
+  TRect ClientExtents() const;
   std::optional<a11y::Shortcut> KeyShortcut() const;
 
   // The objects this one stands in a relation to: a label and the control it names.

@@ -159,16 +159,16 @@ void MsaaObject::Put(const Accessible& object, VARIANT* out) const {
   out->pdispVal = Make(object);
 }
 
+// From the window's own client origin on the screen, which the system knows to the pixel at any scale.
 TRect MsaaObject::Location(const Accessible& object) const {
+  auto* hwnd = static_cast<HWND>(link_->context->NativeHandle(WindowOf(object)));
+  RECT client;
+  POINT origin{0, 0};
+  if (!hwnd || !GetClientRect(hwnd, &client) || !ClientToScreen(hwnd, &origin)) return object.Extents();
   // A window's object is its client area, as the system's own window object is the frame around it.
-  if (IsWindowObject(object)) {
-    auto* hwnd = static_cast<HWND>(link_->context->NativeHandle(WindowOf(object)));
-    RECT client;
-    POINT origin{0, 0};
-    if (hwnd && GetClientRect(hwnd, &client) && ClientToScreen(hwnd, &origin))
-      return TRect::FromSize(origin.x, origin.y, client.right, client.bottom);
-  }
-  return object.Extents();
+  if (IsWindowObject(object)) return TRect::FromSize(origin.x, origin.y, client.right, client.bottom);
+  const TRect place = ClientPlace(object);
+  return place.IsEmpty() ? TRect{} : place.Offset(origin.x, origin.y);
 }
 
 HRESULT STDMETHODCALLTYPE MsaaObject::get_accParent(IDispatch** parent) {
@@ -382,7 +382,7 @@ HRESULT STDMETHODCALLTYPE MsaaObject::accHitTest(long x, long y, VARIANT* hit) {
     deeper = false;
     const std::vector<Accessible> children = found.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-      if (Showing(*it) && it->Extents().Contains(point)) {
+      if (Showing(*it) && Location(*it).Contains(point)) {
         found = *it;
         deeper = true;
         break;

@@ -1,5 +1,6 @@
 #include "toolkit/accessibility/msaa/WindowTree.h"
 
+#include "toolkit/forms/Application.h"
 #include "toolkit/forms/Form.h"
 
 namespace tk::a11y::msaa {
@@ -16,6 +17,14 @@ WindowHandle WindowOf(const Accessible& object) {
   if (!object.Control() || !object.IsLive()) return 0;
   TForm* form = GetParentForm(*object.Control());
   return form && form->HandleAllocated() ? form->Handle() : 0;
+}
+
+TRect ClientPlace(const Accessible& object) {
+  const WindowHandle window = WindowOf(object);
+  const TRect r = object.ClientExtents();
+  if (!window || r.IsEmpty()) return {};
+  const int factor = Application->WindowSystem().WindowScale(window);
+  return {r.left * factor, r.top * factor, r.right * factor, r.bottom * factor};
 }
 
 bool IsWindowObject(const Accessible& object) {

@@ -11,6 +11,8 @@ namespace tk::a11y::msaa {
 
 // The window an object lies in; 0 for the application, or an object that is gone.
 WindowHandle WindowOf(const Accessible& object);
+// The object's place in its window's client area, in screen pixels at the window's scale.
+TRect ClientPlace(const Accessible& object);
 // Whether the object is a window's own object (its form).
 bool IsWindowObject(const Accessible& object);
 // The control with the keyboard focus in the object's window, when that window is the active one.

@@ -107,11 +107,12 @@ std::optional<std::uint16_t> CharacterVirtualKey(std::span<const std::span<const
   return std::nullopt;
 }
 
-std::optional<std::uint16_t> VirtualKeyOf(xkb_keymap* keymap, xkb_state* state, xkb_keycode_t keycode) {
-  if (auto fixed = FixedVirtualKey(xkb_state_key_get_one_sym(state, keycode))) return fixed;
-  const xkb_layout_index_t layouts = xkb_keymap_num_layouts_for_key(keymap, keycode);
+std::optional<std::uint16_t> VirtualKeyOf(const XkbCommon& xkb, xkb_keymap* keymap, xkb_state* state,
+                                          xkb_keycode_t keycode) {
+  if (auto fixed = FixedVirtualKey(xkb.state_key_get_one_sym(state, keycode))) return fixed;
+  const xkb_layout_index_t layouts = xkb.keymap_num_layouts_for_key(keymap, keycode);
   if (layouts == 0) return std::nullopt;
-  const xkb_layout_index_t active = xkb_state_key_get_layout(state, keycode);
+  const xkb_layout_index_t active = xkb.state_key_get_layout(state, keycode);
   // The first two levels of each layout (plain and with Shift), the active layout first.
   std::vector<std::vector<xkb_keysym_t>> symbols;
   std::vector<std::span<const xkb_keysym_t>> views;
@@ -120,7 +121,7 @@ std::optional<std::uint16_t> VirtualKeyOf(xkb_keymap* keymap, xkb_state* state, 
     std::vector<xkb_keysym_t>& syms = symbols.emplace_back();
     for (xkb_level_index_t level = 0; level < 2; ++level) {
       const xkb_keysym_t* levelSyms = nullptr;
-      const int n = xkb_keymap_key_get_syms_by_level(keymap, keycode, layout, level, &levelSyms);
+      const int n = xkb.keymap_key_get_syms_by_level(keymap, keycode, layout, level, &levelSyms);
       syms.insert(syms.end(), levelSyms, levelSyms + std::max(n, 0));
     }
   };
@@ -132,7 +133,7 @@ std::optional<std::uint16_t> VirtualKeyOf(xkb_keymap* keymap, xkb_state* state, 
   if (auto key = CharacterVirtualKey(views)) return key;
   // No layout has a Latin letter here (a Cyrillic layout alone): the key's letter on a US keyboard, as
   // the classic platform keeps its letter keys' virtual keys under any layout.
-  const char* name = xkb_keymap_key_get_name(keymap, keycode);
+  const char* name = xkb.keymap_key_get_name(keymap, keycode);
   return name ? UsLetterOfKey(name) : std::nullopt;
 }
 

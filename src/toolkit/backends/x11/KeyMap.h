@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+
 #include <string_view>
+#include "toolkit/backends/x11/XkbCommon.h"
 
 namespace tk::x11 {
 
@@ -23,6 +25,7 @@ std::optional<std::uint16_t> UsLetterOfKey(std::string_view keyName);
 
 // The virtual key of `keycode` in `keymap` with the keyboard in `state`: where no layout gives the key
 // a Latin letter or a digit, its letter on the US layout.
-std::optional<std::uint16_t> VirtualKeyOf(xkb_keymap* keymap, xkb_state* state, xkb_keycode_t keycode);
+std::optional<std::uint16_t> VirtualKeyOf(const XkbCommon& xkb, xkb_keymap* keymap, xkb_state* state,
+                                          xkb_keycode_t keycode);
 
 }  // namespace tk::x11

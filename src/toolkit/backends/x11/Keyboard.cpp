@@ -68,9 +68,10 @@ Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {
 
 Keyboard::~Keyboard() {
   if (useExtension_) xcb_discard_reply(connection_, useExtension_);
-  xkb_state_unref(state_);
-  xkb_keymap_unref(keymap_);
-  xkb_context_unref(context_);
+  if (!xkb_) return;
+  xkb_->state_unref(state_);
+  xkb_->keymap_unref(keymap_);
+  xkb_->context_unref(context_);
 }
 
 void Keyboard::Compile() {
@@ -82,8 +83,10 @@ void Keyboard::Compile() {
     std::free(use);
     useExtension_ = 0;
     if (!supported) FailOn(connection_, "the X server lacks the keyboard extension (XKB)");
-    device_ = xkb_x11_get_core_keyboard_device_id(connection_);
-    context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    xkb_ = XkbCommon::Load();
+    if (!xkb_) FailOn(connection_, "libxkbcommon cannot be loaded to read the keyboard");
+    device_ = xkb_->x11_get_core_keyboard_device_id(connection_);
+    context_ = xkb_->context_new(XKB_CONTEXT_NO_FLAGS);
     if (device_ < 0 || !context_) FailOn(connection_, "the keyboard cannot be read from the X server");
   }
   LoadKeymap();
@@ -91,14 +94,14 @@ void Keyboard::Compile() {
 
 void Keyboard::LoadKeymap() {
   xkb_keymap* keymap =
-      xkb_x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  xkb_state* state = keymap ? xkb_x11_state_new_from_device(keymap, connection_, device_) : nullptr;
+      xkb_->x11_keymap_new_from_device(context_, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_state* state = keymap ? xkb_->x11_state_new_from_device(keymap, connection_, device_) : nullptr;
   if (!state) {
-    xkb_keymap_unref(keymap);
+    xkb_->keymap_unref(keymap);
     FailOn(connection_, "the keyboard layout cannot be read from the X server");
   }
-  xkb_state_unref(state_);
-  xkb_keymap_unref(keymap_);
+  xkb_->state_unref(state_);
+  xkb_->keymap_unref(keymap_);
   keymap_ = keymap;
   state_ = state;
 }
@@ -119,9 +122,9 @@ bool Keyboard::HandleEvent(const xcb_generic_event_t& event) {
       break;
     case XCB_XKB_STATE_NOTIFY: {
       const auto& e = reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event);
-      xkb_state_update_mask(state_, e.baseMods, e.latchedMods, e.lockedMods,
-                            static_cast<xkb_layout_index_t>(e.baseGroup),
-                            static_cast<xkb_layout_index_t>(e.latchedGroup), e.lockedGroup);
+      xkb_->state_update_mask(state_, e.baseMods, e.latchedMods, e.lockedMods,
+                              static_cast<xkb_layout_index_t>(e.baseGroup),
+                              static_cast<xkb_layout_index_t>(e.latchedGroup), e.lockedGroup);
       break;
     }
     default:
@@ -133,25 +136,25 @@ bool Keyboard::HandleEvent(const xcb_generic_event_t& event) {
 BackendEvent::NativeKey Keyboard::Native(xcb_keycode_t keycode, std::uint16_t state, std::uint32_t time) {
   Compile();
   BackendEvent::NativeKey key;
-  key.keysym = xkb_state_key_get_one_sym(state_, keycode);
+  key.keysym = xkb_->state_key_get_one_sym(state_, keycode);
   key.keycode = keycode;
   key.modifiers = state;
   key.time = time;
   if (key.keysym == XKB_KEY_NoSymbol) return key;
   char typed[sizeof key.text] = {};
-  xkb_state_key_get_utf8(state_, keycode, typed, sizeof typed);
+  xkb_->state_key_get_utf8(state_, keycode, typed, sizeof typed);
   const auto first = static_cast<unsigned char>(typed[0]);
   key.typesText = first > 0x20 && first != 0x7F;
   if (key.typesText)
     std::memcpy(key.text, typed, sizeof key.text);
   else
-    xkb_keysym_get_name(key.keysym, key.text, sizeof key.text);
+    xkb_->keysym_get_name(key.keysym, key.text, sizeof key.text);
   return key;
 }
 
 std::optional<std::uint16_t> Keyboard::VirtualKey(xcb_keycode_t keycode) {
   Compile();
-  return VirtualKeyOf(keymap_, state_, keycode);
+  return VirtualKeyOf(*xkb_, keymap_, state_, keycode);
 }
 
 }  // namespace tk::x11

@@ -9,6 +9,8 @@
 
 #include "toolkit/backends/Backend.h"
 
+#include "toolkit/backends/x11/XkbCommon.h"
+
 namespace tk::x11 {
 
 // The server's keyboard through xkbcommon: the user's layouts, followed while the program runs. The
@@ -43,7 +45,8 @@ class Keyboard {
   void LoadKeymap();
 
   xcb_connection_t* connection_;
-  unsigned int useExtension_ = 0;  // the request's sequence number, answered by the time of the compile
+  unsigned int useExtension_ = 0;   // the request's sequence number, answered by the time of the compile
+  const XkbCommon* xkb_ = nullptr;  // loaded at the compile
   xkb_context* context_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* state_ = nullptr;
