@@ -9,6 +9,7 @@
 #include "toolkit/backends/x11/EventWait.h"
 
 #include "toolkit/backends/x11/Keyboard.h"
+#include "toolkit/backends/x11/Monitor.h"
 #include "toolkit/backends/x11/Reply.h"
 #include "toolkit/core/Exception.h"
 
@@ -58,6 +59,7 @@ Connection::Connection() {
   // Every first question goes out before any answer is awaited: one round trip for all.
   xcb_prefetch_extension_data(connection_, &xcb_shm_id);
   PrefetchKeyboardExtension(connection_);
+  PrefetchMonitorExtensions(connection_);
   constexpr std::uint32_t kLongestResources = 1u << 16;  // in 32-bit units: a quarter of a megabyte
   resources_ = xcb_get_property(connection_, 0, screen_->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
                                 kLongestResources);

@@ -3,6 +3,7 @@
 #include <xcb/randr.h>
 #include <xcb/xinerama.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "toolkit/backends/x11/Reply.h"
@@ -15,16 +16,34 @@ bool HasExtension(xcb_connection_t* c, xcb_extension_t* extension) {
   return data && data->present;
 }
 
-// Monitors came with RandR 1.5; the version must be asked for before they are.
-std::optional<TRect> RandrPrimary(const Connection& connection, xcb_window_t root) {
+// The questions of both extensions, asked together so that one round trip answers them all. Monitors
+// came with RandR 1.5; the version is asked first, in the same batch, as the server takes them in order.
+struct Questions {
+  std::optional<unsigned> version, monitors, xineramaActive, xineramaScreens;
+};
+
+Questions Ask(const Connection& connection) {
   xcb_connection_t* c = connection.Get();
-  if (!HasExtension(c, &xcb_randr_id)) return std::nullopt;
-  const auto version =
-      connection.Await<xcb_randr_query_version_reply_t>(xcb_randr_query_version(c, 1, 5).sequence);
+  Questions q;
+  if (HasExtension(c, &xcb_randr_id)) {
+    q.version = xcb_randr_query_version(c, 1, 5).sequence;
+    q.monitors = xcb_randr_get_monitors(c, connection.Root(), 1).sequence;
+  }
+  if (HasExtension(c, &xcb_xinerama_id)) {
+    q.xineramaActive = xcb_xinerama_is_active(c).sequence;
+    q.xineramaScreens = xcb_xinerama_query_screens(c).sequence;
+  }
+  return q;
+}
+
+std::optional<TRect> RandrPrimary(const Connection& connection, const Questions& q) {
+  if (!q.version) return std::nullopt;
+  const auto version = connection.Await<xcb_randr_query_version_reply_t>(*q.version);
+  xcb_generic_error_t* error = nullptr;  // before 1.5 the request is unknown
+  const auto monitors = connection.Await<xcb_randr_get_monitors_reply_t>(*q.monitors, &error);
+  std::free(error);
   if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5))
     return std::nullopt;
-  const auto monitors =
-      connection.Await<xcb_randr_get_monitors_reply_t>(xcb_randr_get_monitors(c, root, 1).sequence);
   if (!monitors) return std::nullopt;
   for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
        xcb_randr_monitor_info_next(&it))
@@ -33,13 +52,11 @@ std::optional<TRect> RandrPrimary(const Connection& connection, xcb_window_t roo
   return std::nullopt;
 }
 
-std::optional<TRect> FirstXineramaScreen(const Connection& connection) {
-  xcb_connection_t* c = connection.Get();
-  if (!HasExtension(c, &xcb_xinerama_id)) return std::nullopt;
-  const auto active = connection.Await<xcb_xinerama_is_active_reply_t>(xcb_xinerama_is_active(c).sequence);
+std::optional<TRect> FirstXineramaScreen(const Connection& connection, const Questions& q) {
+  if (!q.xineramaActive) return std::nullopt;
+  const auto active = connection.Await<xcb_xinerama_is_active_reply_t>(*q.xineramaActive);
+  const auto screens = connection.Await<xcb_xinerama_query_screens_reply_t>(*q.xineramaScreens);
   if (!active || !active->state) return std::nullopt;
-  const auto screens =
-      connection.Await<xcb_xinerama_query_screens_reply_t>(xcb_xinerama_query_screens(c).sequence);
   if (!screens || xcb_xinerama_query_screens_screen_info_length(screens.get()) < 1) return std::nullopt;
   const xcb_xinerama_screen_info_t& first = *xcb_xinerama_query_screens_screen_info(screens.get());
   if (first.width == 0 || first.height == 0) return std::nullopt;
@@ -48,9 +65,18 @@ std::optional<TRect> FirstXineramaScreen(const Connection& connection) {
 
 }  // namespace
 
+void PrefetchMonitorExtensions(xcb_connection_t* connection) {
+  xcb_prefetch_extension_data(connection, &xcb_randr_id);
+  xcb_prefetch_extension_data(connection, &xcb_xinerama_id);
+}
+
 TRect PrimaryMonitor(const Connection& connection, TSize rootSize) {
-  if (const auto primary = RandrPrimary(connection, connection.Root())) return *primary;
-  if (const auto first = FirstXineramaScreen(connection)) return *first;
+  const Questions questions = Ask(connection);
+  const auto primary = RandrPrimary(connection, questions);
+  // Every answer is taken, so that none is left behind.
+  const auto first = FirstXineramaScreen(connection, questions);
+  if (primary) return *primary;
+  if (first) return *first;
   return TRect::FromSize(0, 0, rootSize.width, rootSize.height);
 }
 

@@ -10,4 +10,7 @@ namespace tk::x11 {
 // root window.
 TRect PrimaryMonitor(const Connection& connection, TSize rootSize);
 
+// Asks for both extensions' data, to travel with the connection's other first questions.
+void PrefetchMonitorExtensions(xcb_connection_t* connection);
+
 }  // namespace tk::x11
