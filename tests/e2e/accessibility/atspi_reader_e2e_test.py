@@ -103,6 +103,41 @@ class KeysFirst(base.ProgramTest):
         self.assertEqual(listener.process.poll(), None, "the listener is still hanging")
 
 
+class NobodyListening(base.ProgramTest):
+    """Without a key listener the program asks the registry nothing about its keys."""
+
+    def test_keys_are_offered_only_once_a_listener_registers(self):
+        import pyatspi
+        from gi.repository import Gio, GLib
+
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        handle, watched = tempfile.mkstemp(prefix="morvello-monitor-")
+        os.close(handle)
+        self.addCleanup(os.unlink, watched)
+        with open(watched, "w") as out:
+            monitor = subprocess.Popen(["dbus-monitor", "--address", address,
+                                        "type='method_call',member='NotifyListenersSync'"],
+                                       stdout=out, stderr=subprocess.DEVNULL)
+        self.addCleanup(end, monitor)
+        calls = lambda: open(watched).read().count("member=NotifyListenersSync")
+        wait_for(lambda: "NameAcquired" in open(watched).read(), "the bus monitor")
+
+        button = find(self.main, "push button", "Stretch more")
+        key("Tab")
+        self.assertTrue(pump(lambda: button.getState().contains(pyatspi.STATE_FOCUSED)))
+        key("shift+Tab")
+        combo = find(self.main, "combo box", "Bubbles")
+        self.assertTrue(pump(lambda: combo.getState().contains(pyatspi.STATE_FOCUSED)))
+        asked_before = calls()
+
+        # The monitor does see the calls, once there is someone to ask.
+        KeyListener(self, "keep-kp-enter").wait_until_the_program_offers_keys()
+        wait_for(lambda: calls() > asked_before, "the monitor to see a key offered")
+        self.assertEqual(asked_before, 0, "keys were offered while nobody listened")
+
+
 class Announced(unittest.TestCase):
     """A screen reader hears the active window and the focused control when the program joins the
     bus, and again each time the user comes back to it."""

@@ -168,7 +168,8 @@ void WindowManager::LearnFrame(xcb_window_t window) {
 void WindowManager::DeriveFrame(xcb_window_t window) {
   WindowState& state = windows_.at(window);
   if (state.frameRead) TakeFrame(window, state, true);
-  if (state.frameKnown) return;
+  // A manager that tells frames (fluxbox does so only after the map) is waited for.
+  if (state.frameKnown || CurrentOffer().frameExtents) return;
   xcb_connection_t* c = connection_.Get();
   // The window's ancestor just below the root: the frame, or the window itself where there is none.
   xcb_window_t top = window;
@@ -262,6 +263,7 @@ const WindowManager::Offer& WindowManager::CurrentOffer() {
   for (int i = 0; i < count; ++i) {
     if (atoms[i] == atom[Atom::_NET_ACTIVE_WINDOW]) offer_.activeWindow = true;
     if (atoms[i] == atom[Atom::_NET_REQUEST_FRAME_EXTENTS]) offer_.frameRequests = true;
+    if (atoms[i] == atom[Atom::_NET_FRAME_EXTENTS]) offer_.frameExtents = true;
   }
   return offer_;
 }

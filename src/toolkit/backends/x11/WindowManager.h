@@ -80,6 +80,7 @@ class WindowManager {
     bool present = false;
     bool activeWindow = false;
     bool frameRequests = false;
+    bool frameExtents = false;  // tells frames, if only once the window is mapped
   };
 
   // Asks the root window what the window manager offers; the answer is taken when it is needed.
