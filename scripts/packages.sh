@@ -15,4 +15,4 @@ WEB_PACKAGES=(emscripten chromium)
 # Releases (scripts/release): the Debian package's tools, the Windows cross compiler and NSIS for its
 # installer, zip; scripts/test checks them with lintian, AppStream's and the desktop entry's validators.
 RELEASE_PACKAGES=(dpkg-dev binutils g++-mingw-w64-i686-posix nsis zip gzip xz-utils)
-RELEASE_TEST_PACKAGES=(lintian appstream desktop-file-utils)
+RELEASE_TEST_PACKAGES=(lintian appstream desktop-file-utils unzip)
