@@ -103,12 +103,25 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
       const std::size_t parent = tree.find("Parent window id:");
       return parent != std::string::npos && tree.find("(the root window)", parent) > tree.find('\n', parent);
     };
+    // A probe mapped while the manager still starts up can take it down when it goes (xfwm4 dies of
+    // it), so the first one waits until the manager has announced itself; one without the desktop
+    // hints (twm) never does and gets its probe after the bound.
+    WaitFor([&] { return session->Tool({"wmctrl", "-m"}).exitCode == 0; }, std::chrono::seconds(2));
     constexpr int kProbes = 5;
-    for (int probe = 0; probe < kProbes; ++probe) {
+    bool ready = false;
+    for (int probe = 0; probe < kProbes && !ready; ++probe) {
       Process window({"xlogo"}, session->display_);
-      if (WaitFor(managed, std::chrono::seconds(3))) return session;
+      ready = WaitFor(managed, std::chrono::seconds(3));
     }
-    failure = options.windowManager.front() + " did not manage windows on the display " + session->display_;
+    if (!ready) {
+      failure = options.windowManager.front() + " did not manage windows on the display " + session->display_;
+      continue;
+    }
+    // The session is only ready once the manager has let the probe go and is still running.
+    WaitFor([&] { return session->Tool({"xdotool", "search", "--name", "^xlogo$"}).output.empty(); },
+            std::chrono::seconds(3));
+    if (!session->windowManager_->Wait(std::chrono::milliseconds(100))) return session;
+    failure = options.windowManager.front() + " ended after managing its first window on " + session->display_;
   }
   // Only a missing X server is a reason to skip; a window manager that does not work is a failure.
   if (!serverStarted) {

@@ -52,9 +52,12 @@ Launcher Manager(std::string name, std::vector<std::string> command, XSession::O
   return NativeProgram(std::move(name), {MORVELLO_PROGRAM}, std::move(options));
 }
 
-// Xfwm4 keeps its settings in xfconf, which it reaches over a session bus of its own.
+// Xfwm4 keeps its settings in xfconf, which it reaches over a session bus of its own. Its group of
+// processes (the bus, xfconfd) ends with it: a bus left behind would keep the test's output open.
 Launcher Xfwm4() {
-  return Manager("xfwm4", {"dbus-run-session", "--", "xfwm4", "--compositor=off"});
+  return Manager("xfwm4", {"setsid", "sh", "-c",
+                           "trap 'trap - TERM; kill -TERM -$$' TERM; "
+                           "dbus-run-session -- xfwm4 --compositor=off & wait"});
 }
 
 // Twm places a window without a position where the user clicks; the probe window the session starts
