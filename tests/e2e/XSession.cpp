@@ -118,10 +118,14 @@ std::unique_ptr<XSession> XSession::Start(std::string& why, const Options& optio
       continue;
     }
     // The session is only ready once the manager has let the probe go and is still running.
-    WaitFor([&] { return session->Tool({"xdotool", "search", "--name", "^xlogo$"}).output.empty(); },
-            std::chrono::seconds(3));
+    WaitFor(
+        [&] {
+          return session->Tool({"xdotool", "search", "--name", "^xlogo$"}).output.empty();
+        },
+        std::chrono::seconds(3));
     if (!session->windowManager_->Wait(std::chrono::milliseconds(100))) return session;
-    failure = options.windowManager.front() + " ended after managing its first window on " + session->display_;
+    failure =
+        options.windowManager.front() + " ended after managing its first window on " + session->display_;
   }
   // Only a missing X server is a reason to skip; a window manager that does not work is a failure.
   if (!serverStarted) {
