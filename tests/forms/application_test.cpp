@@ -519,7 +519,8 @@ TEST(FatalErrors, RunningOutOfMemoryEndsTheProgramWithOneLineAndNoBox) {
   const int exitCode = RunApplication(
       std::make_unique<HeadlessBackend>(),
       [&] {
-        boxes = std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
+        boxes =
+            std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
         Application->CreateForm(Starving);
         Starving->SetClientWidth(40);
         Starving->SetClientHeight(40);
@@ -537,7 +538,8 @@ TEST(FatalErrors, StderrNamesTheProgramItWasStartedAs) {
   const int exitCode = RunApplication(
       std::make_unique<HeadlessBackend>(),
       [&] {
-        boxes = std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
+        boxes =
+            std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
         throw Exception("early");
       },
       "/usr/bin/morvello");
