@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/Headless.h"
@@ -377,6 +379,35 @@ TEST(DamagedDescription, EndsStartUpWithExitCodeOneAndAMessageNamingResourceAndL
   }
 }
 
+namespace {
+
+// A program run on a headless backend as main() runs it, each error box recorded and answered at
+// once, and its standard error captured.
+struct RecordedRun {
+  int exitCode = 0;
+  std::string errors;
+  std::vector<BoxRecorder::Box> boxes;
+};
+
+RecordedRun RunRecorded(std::function<void()> body, std::string_view startedAs = {}) {
+  std::unique_ptr<BoxRecorder> boxes;
+  ::testing::internal::CaptureStderr();
+  RecordedRun run;
+  run.exitCode = RunApplication(
+      std::make_unique<HeadlessBackend>(),
+      [&] {
+        boxes =
+            std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
+        body();
+      },
+      startedAs);
+  run.errors = ::testing::internal::GetCapturedStderr();
+  run.boxes = boxes->boxes;
+  return run;
+}
+
+}  // namespace
+
 TEST(DamagedDescription, AMissingDescriptionNamesTheResource) {
   class TUndescribed : public TForm {
    public:
@@ -387,34 +418,19 @@ TEST(DamagedDescription, AMissingDescriptionNamesTheResource) {
     }
   };
   TUndescribed* form = nullptr;
-  std::unique_ptr<BoxRecorder> boxes;
-  ::testing::internal::CaptureStderr();
-  const int exitCode = RunApplication(std::make_unique<HeadlessBackend>(), [&] {
-    boxes = std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
-    Application->CreateForm(form);
-  });
-  EXPECT_EQ(exitCode, 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Resource TUNDESCRIBED not found\n");
+  const RecordedRun run = RunRecorded([&] { Application->CreateForm(form); });
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, "Resource TUNDESCRIBED not found\n");
   EXPECT_EQ(form, nullptr);
-  ASSERT_EQ(boxes->boxes.size(), 1u);
-  EXPECT_EQ(boxes->boxes[0].text, "Resource TUNDESCRIBED not found.");
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].text, "Resource TUNDESCRIBED not found.");
 }
 
 TEST(ErrorBox, BeforeATitleIsSetItsCaptionIsTheProgramsFileName) {
-  std::unique_ptr<BoxRecorder> boxes;
-  ::testing::internal::CaptureStderr();
-  const int exitCode = RunApplication(
-      std::make_unique<HeadlessBackend>(),
-      [&] {
-        boxes =
-            std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
-        throw Exception("early");
-      },
-      "C:\\Games\\Stretcher.exe");
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(exitCode, 1);
-  ASSERT_EQ(boxes->boxes.size(), 1u);
-  EXPECT_EQ(boxes->boxes[0].caption, "Stretcher");
+  const RecordedRun run = RunRecorded([] { throw Exception("early"); }, "C:\\Games\\Stretcher.exe");
+  EXPECT_EQ(run.exitCode, 1);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].caption, "Stretcher");
 }
 
 TEST(ErrorBox, AddsAFullStopWhenTheLastCharacterSortsAfterIt) {
@@ -514,37 +530,23 @@ TStarving* Starving = nullptr;
 }  // namespace
 
 TEST(FatalErrors, RunningOutOfMemoryEndsTheProgramWithOneLineAndNoBox) {
-  std::unique_ptr<BoxRecorder> boxes;
-  ::testing::internal::CaptureStderr();
-  const int exitCode = RunApplication(
-      std::make_unique<HeadlessBackend>(),
-      [&] {
-        boxes =
-            std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
+  const RecordedRun run = RunRecorded(
+      [] {
         Application->CreateForm(Starving);
         Starving->SetClientWidth(40);
         Starving->SetClientHeight(40);
         Application->Run();
       },
       "/usr/bin/morvello");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "morvello: out of memory\n");
-  EXPECT_EQ(exitCode, 1);
-  EXPECT_TRUE(boxes->boxes.empty()) << "a box would need memory too";
+  EXPECT_EQ(run.errors, "morvello: out of memory\n");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.boxes.empty()) << "a box would need memory too";
 }
 
 TEST(FatalErrors, StderrNamesTheProgramItWasStartedAs) {
-  std::unique_ptr<BoxRecorder> boxes;
-  ::testing::internal::CaptureStderr();
-  const int exitCode = RunApplication(
-      std::make_unique<HeadlessBackend>(),
-      [&] {
-        boxes =
-            std::make_unique<BoxRecorder>(static_cast<HeadlessBackend&>(Application->WindowSystem()), IDOK);
-        throw Exception("early");
-      },
-      "/usr/bin/morvello");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "morvello: early\n");
-  EXPECT_EQ(exitCode, 1);
-  ASSERT_EQ(boxes->boxes.size(), 1u);
-  EXPECT_EQ(boxes->boxes[0].text, "early.") << "the box has no use for the program's name";
+  const RecordedRun run = RunRecorded([] { throw Exception("early"); }, "/usr/bin/morvello");
+  EXPECT_EQ(run.errors, "morvello: early\n");
+  EXPECT_EQ(run.exitCode, 1);
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].text, "early.") << "the box has no use for the program's name";
 }
