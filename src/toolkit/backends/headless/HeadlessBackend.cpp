@@ -154,14 +154,20 @@ void HeadlessBackend::Post(BackendEvent event) {
   Touch();
 }
 
-void HeadlessBackend::PostMouse(BackendEvent::Type type, WindowHandle window, int x, int y,
-                                TMouseButton button, TShiftState shift) {
+BackendEvent HeadlessBackend::PointerEvent(BackendEvent::Type type, WindowHandle window, int x, int y,
+                                           TShiftState shift) {
   BackendEvent event = Event(type, window);
   const TPoint p = ScaleOf(window).Down(TPoint{x, y});
   event.x = p.x;
   event.y = p.y;
-  event.button = button;
   event.shift = shift;
+  return event;
+}
+
+void HeadlessBackend::PostMouse(BackendEvent::Type type, WindowHandle window, int x, int y,
+                                TMouseButton button, TShiftState shift) {
+  BackendEvent event = PointerEvent(type, window, x, y, shift);
+  event.button = button;
   Post(event);
 }
 
@@ -178,12 +184,8 @@ void HeadlessBackend::MouseMove(WindowHandle window, int x, int y, TShiftState s
 }
 
 void HeadlessBackend::MouseWheel(WindowHandle window, int x, int y, int notches, TShiftState shift) {
-  BackendEvent event = Event(BackendEvent::Type::MouseWheel, window);
-  const TPoint p = ScaleOf(window).Down(TPoint{x, y});
-  event.x = p.x;
-  event.y = p.y;
+  BackendEvent event = PointerEvent(BackendEvent::Type::MouseWheel, window, x, y, shift);
   event.wheel = notches;
-  event.shift = shift;
   Post(event);
 }
 

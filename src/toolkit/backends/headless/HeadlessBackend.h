@@ -126,6 +126,8 @@ class HeadlessBackend : public Backend {
   // The input focus moves to `window` (0: to no window of ours); the one that had it is told.
   void MoveActivation(WindowHandle window);
   ScaleMap ScaleOf(WindowHandle window) const;
+  // A pointer event at a place given in the window's screen pixels, taken down to the layout's.
+  BackendEvent PointerEvent(BackendEvent::Type type, WindowHandle window, int x, int y, TShiftState shift);
   void PostMouse(BackendEvent::Type type, WindowHandle window, int x, int y, TMouseButton button,
                  TShiftState shift);
   void Touch() { lastActivity_ = now_; }
