@@ -219,7 +219,6 @@ TEST_F(MsaaOnWine, ListAndQuestionEventsFollowTheKeys) {
                             "namechange|graphic|Carved Stone",
                             "selection|listitem|Carved Stone",
                             "valuechange|combobox|Select bitmap to stretch:",
-                            "statechange|client|Morvello",  // disabled beneath the question
                             "dialogstart|dialog|Stretch Error",
                             "alert|dialog|Stretch Error",
                             "focus|pushbutton|Yes",
@@ -227,6 +226,10 @@ TEST_F(MsaaOnWine, ListAndQuestionEventsFollowTheKeys) {
                             "statechange|client|Morvello",
                             "focus|combobox|Select bitmap to stretch:",
                         });
+  // The main window is disabled in the same idle moment as the question shows, so its state change
+  // may come on either side of the dialog's start, but before the question takes the focus.
+  ExpectInOrder(events, {"valuechange|combobox|Select bitmap to stretch:", "statechange|client|Morvello",
+                         "focus|pushbutton|Yes"});
 }
 
 // Selection, focus, hit tests and navigation as a screen reader's review uses them.
