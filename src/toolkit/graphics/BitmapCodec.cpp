@@ -139,26 +139,31 @@ ImageData DecodeDib(Bytes data, std::size_t headerAt, std::optional<std::uint64_
     image.rgb.resize(pixels);
   }
 
+  // A palette with an entry for every index the depth can hold needs no check per pixel.
+  const bool everyIndexInPalette = bitsPerPixel <= 8 && image.palette.size() >= maxColors;
+  const unsigned indexMask = (1u << (bitsPerPixel <= 8 ? bitsPerPixel : 0)) - 1;
   for (int row = 0; row < image.height; ++row) {
     const int y = topDown ? row : image.height - 1 - row;
     const std::uint8_t* src = data.data() + rowsAt + stride * row;
-    for (int x = 0; x < image.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * image.width + x;
-      if (bitsPerPixel == 24) {
+    const std::size_t rowAt = static_cast<std::size_t>(y) * image.width;
+    if (bitsPerPixel == 24) {
+      for (int x = 0; x < image.width; ++x) {
         const std::uint8_t* bgr = src + x * 3;
-        image.rgb[at] =
+        image.rgb[rowAt + x] =
             static_cast<std::uint32_t>(bgr[2]) << 16 | static_cast<std::uint32_t>(bgr[1]) << 8 | bgr[0];
-        continue;
       }
-      const int perByte = 8 / bitsPerPixel;
-      const int shift = 8 - bitsPerPixel * (x % perByte + 1);
-      const std::uint8_t index = (src[x / perByte] >> shift) & ((1 << bitsPerPixel) - 1);
-      if (index >= image.palette.size()) {
+      continue;
+    }
+    // Pixels are packed from the high bits of each byte down.
+    for (int x = 0; x < image.width; ++x) {
+      const unsigned bit = static_cast<unsigned>(x) * bitsPerPixel;
+      const std::uint8_t index = (src[bit >> 3] >> (8 - bitsPerPixel - (bit & 7))) & indexMask;
+      if (!everyIndexInPalette && index >= image.palette.size()) {
         Fail("palette index " + std::to_string(index) + " at pixel (" + std::to_string(x) + ", " +
              std::to_string(y) + ") is beyond the " + std::to_string(image.palette.size()) +
              "-entry palette");
       }
-      image.indices[at] = index;
+      image.indices[rowAt + x] = index;
     }
   }
 
@@ -171,7 +176,7 @@ ImageData DecodeDib(Bytes data, std::size_t headerAt, std::optional<std::uint64_
       const int y = image.height - 1 - row;
       const std::uint8_t* src = data.data() + maskAt + maskStride * row;
       for (int x = 0; x < image.width; ++x) {
-        image.mask[static_cast<std::size_t>(y) * image.width + x] = (src[x / 8] >> (7 - x % 8)) & 1;
+        image.mask[static_cast<std::size_t>(y) * image.width + x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
       }
     }
   }
