@@ -109,8 +109,8 @@ TEST_F(AboutBoxRoundTrip, AMouseClickOnTheAboutButtonGetsTheFocusBackAfterwards)
 }
 
 TEST_F(AboutBoxRoundTrip, ShownAgainWhereTheUserMovedItAndNeverTwice) {
-  const std::size_t windows = Screen().Windows().size();
   Key('A', ssAlt);
+  const std::size_t windows = Screen().Windows().size();
   const auto& box = Screen().Get(AboutBox->Handle());
   const int outerWidth = 298 + box.frame.left + box.frame.right;
   const int outerHeight = 213 + box.frame.top + box.frame.bottom;

@@ -132,17 +132,19 @@ TEST_F(ApplicationTest, StartsInOrderWithGlobalsSetBeforeConstructionAndEndsLast
     EXPECT_EQ(Application->MainForm(), StartMain) << "the first form created is the main form";
     EXPECT_FALSE(StartMain->Visible());
     EXPECT_FALSE(StartAbout->Visible());
-    ASSERT_TRUE(StartMain->HandleAllocated()) << "the window exists, hidden, from CreateForm on";
-    ASSERT_TRUE(StartAbout->HandleAllocated());
+    ASSERT_TRUE(StartMain->HandleAllocated()) << "the main window exists, hidden, from CreateForm on";
+    EXPECT_FALSE(StartAbout->HandleAllocated()) << "another form's window waits until it is first shown";
+    EXPECT_EQ(backend_->Windows().size(), 1u);
     EXPECT_FALSE(backend_->Get(StartMain->Handle()).visible);
     EXPECT_EQ(backend_->Get(StartMain->Handle()).desc.kind, WindowKind::Main);
-    EXPECT_EQ(backend_->Get(StartAbout->Handle()).desc.kind, WindowKind::Dialog);
-    EXPECT_EQ(backend_->Get(StartAbout->Handle()).desc.owner, StartMain->Handle());
     backend_->After(20ms, [&] {
       EXPECT_TRUE(backend_->Get(StartMain->Handle()).visible) << "Run shows the main form";
-      EXPECT_FALSE(backend_->Get(StartAbout->Handle()).visible);
+      EXPECT_FALSE(StartAbout->HandleAllocated());
       events.push_back("running");
       StartAbout->Show();
+      EXPECT_EQ(backend_->Get(StartAbout->Handle()).desc.kind, WindowKind::Dialog);
+      EXPECT_EQ(backend_->Get(StartAbout->Handle()).desc.owner, StartMain->Handle());
+      EXPECT_TRUE(backend_->Get(StartAbout->Handle()).visible);
       backend_->CloseRequest(StartMain->Handle());
       checked = true;
     });

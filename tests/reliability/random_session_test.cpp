@@ -358,7 +358,8 @@ class RandomSession {
       ++aboutWindows;
       if (window.visible) ++aboutShown;
     }
-    if (aboutWindows != 1 || aboutShown > 1 || (aboutShown == 1) != AboutBox->Visible())
+    // Its window is made when it is first shown, and never a second one.
+    if (aboutWindows > 1 || aboutShown > 1 || (aboutShown == 1) != AboutBox->Visible())
       Fail(std::to_string(aboutWindows) + " About box windows, " + std::to_string(aboutShown) + " shown");
     if (AboutBox->Visible() && !aboutOpen_) ++stats_.aboutShown;
     aboutOpen_ = AboutBox->Visible();

@@ -49,9 +49,12 @@ void TApplication::Guarded(const TForm* form, const Work& work) {
 }
 
 void TApplication::FormCreated(TForm& form) {
-  if (!mainForm_) mainForm_ = &form;
+  const bool main = !mainForm_;
+  if (main) mainForm_ = &form;
   if (form.OnCreate) Guarded(nullptr, [&] { form.OnCreate(&form); });
-  form.Handle();
+  // The main form's window is made at once, hidden; another form's when it is first shown or asked for,
+  // so that a box kept for later (an About box) costs no window, and its window manager no work, at start.
+  if (main) form.Handle();
 }
 
 void TApplication::Run() {
