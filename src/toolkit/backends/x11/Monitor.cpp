@@ -16,13 +16,11 @@ bool HasExtension(xcb_connection_t* c, xcb_extension_t* extension) {
   return data && data->present;
 }
 
-// The questions of both extensions, asked together so that one round trip answers them all. Monitors
-// came with RandR 1.5; the version is asked first, in the same batch, as the server takes them in order.
-struct Questions {
-  std::optional<unsigned> version, monitors, xineramaActive, xineramaScreens;
-};
+using Questions = MonitorQuestions;
 
-Questions Ask(const Connection& connection) {
+}  // namespace
+
+MonitorQuestions AskMonitors(const Connection& connection) {
   xcb_connection_t* c = connection.Get();
   Questions q;
   if (HasExtension(c, &xcb_randr_id)) {
@@ -35,6 +33,8 @@ Questions Ask(const Connection& connection) {
   }
   return q;
 }
+
+namespace {
 
 std::optional<TRect> RandrPrimary(const Connection& connection, const Questions& q) {
   if (!q.version) return std::nullopt;
@@ -70,14 +70,19 @@ void PrefetchMonitorExtensions(xcb_connection_t* connection) {
   xcb_prefetch_extension_data(connection, &xcb_xinerama_id);
 }
 
-TRect PrimaryMonitor(const Connection& connection, TSize rootSize) {
-  const Questions questions = Ask(connection);
+TRect TakePrimaryMonitor(const Connection& connection, const MonitorQuestions& questions, TSize rootSize) {
   const auto primary = RandrPrimary(connection, questions);
   // Every answer is taken, so that none is left behind.
   const auto first = FirstXineramaScreen(connection, questions);
   if (primary) return *primary;
   if (first) return *first;
   return TRect::FromSize(0, 0, rootSize.width, rootSize.height);
+}
+
+void DiscardMonitorAnswers(const Connection& connection, const MonitorQuestions& questions) {
+  for (const auto& asked :
+       {questions.version, questions.monitors, questions.xineramaActive, questions.xineramaScreens})
+    if (asked) xcb_discard_reply(connection.Get(), *asked);
 }
 
 }  // namespace tk::x11
