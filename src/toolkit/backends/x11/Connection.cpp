@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "toolkit/backends/x11/EventWait.h"
-
+#include "toolkit/backends/x11/ExtensionRequest.h"
 #include "toolkit/backends/x11/Keyboard.h"
 #include "toolkit/backends/x11/Monitor.h"
 #include "toolkit/backends/x11/Reply.h"
@@ -57,7 +57,7 @@ Connection::Connection() {
   }
   screen_ = it.data;
   // Every first question goes out before any answer is awaited: one round trip for all.
-  xcb_prefetch_extension_data(connection_, &xcb_shm_id);
+  xcb_prefetch_extension_data(connection_, &shmExtension);
   PrefetchKeyboardExtension(connection_);
   PrefetchMonitorExtensions(connection_);
   constexpr std::uint32_t kLongestResources = 1u << 16;  // in 32-bit units: a quarter of a megabyte
@@ -70,9 +70,12 @@ Connection::Connection() {
     xcb_disconnect(connection_);
     throw;
   }
-  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
-  hasShm_ = shm && shm->present;
-  if (hasShm_) shmVersionAsked_ = xcb_shm_query_version(connection_).sequence;
+  hasShm_ = PresentExtension(connection_, shmExtension) != nullptr;
+  if (hasShm_) {
+    xcb_shm_query_version_request_t version{};
+    shmVersionAsked_ = SendExtensionRequest(connection_, shmExtension, XCB_SHM_QUERY_VERSION, Answer::Reply,
+                                            RequestBytes(version));
+  }
 }
 
 bool Connection::ShmTakesDescriptors() const {

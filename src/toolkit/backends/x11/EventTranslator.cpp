@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "toolkit/backends/x11/ExtensionRequest.h"
 #include "toolkit/backends/x11/WindowPlace.h"
 
 namespace tk::x11 {
@@ -61,7 +62,8 @@ EventTranslator::EventTranslator(const Connection& connection, Keyboard& keyboar
       monitor_(monitor),
       screenPixels_{connection.Screen().width_in_pixels, connection.Screen().height_in_pixels} {
   if (connection_.HasShm())
-    shmCompletion_ = xcb_get_extension_data(connection_.Get(), &xcb_shm_id)->first_event + XCB_SHM_COMPLETION;
+    shmCompletion_ =
+        xcb_get_extension_data(connection_.Get(), &shmExtension)->first_event + XCB_SHM_COMPLETION;
 }
 
 void EventTranslator::TranslateReceived() {

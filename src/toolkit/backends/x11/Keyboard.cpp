@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "toolkit/backends/x11/Connection.h"
+#include "toolkit/backends/x11/ExtensionRequest.h"
 #include "toolkit/backends/x11/KeyMap.h"
 #include "toolkit/core/Exception.h"
 
@@ -27,12 +28,22 @@ void SelectKeyboardEvents(xcb_connection_t* connection, xcb_xkb_device_spec_t de
   constexpr std::uint16_t kStateParts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH |
                                         XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE |
                                         XCB_XKB_STATE_PART_GROUP_LATCH | XCB_XKB_STATE_PART_GROUP_LOCK;
-  xcb_xkb_select_events_details_t details{};
-  details.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
-  details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
-  details.affectState = kStateParts;
-  details.stateDetails = kStateParts;
-  xcb_xkb_select_events_aux(connection, device, kEvents, 0, 0, kMapParts, kMapParts, &details);
+  // The details follow the fixed part for each event kind selected that has them, in the order of
+  // their bits: a new keyboard's, then the state's (a map's are in the fixed part).
+  struct {
+    xcb_xkb_select_events_request_t fixed;
+    std::uint16_t affectNewKeyboard, newKeyboardDetails, affectState, stateDetails;
+  } request{};
+  request.fixed.deviceSpec = device;
+  request.fixed.affectWhich = kEvents;
+  request.fixed.affectMap = kMapParts;
+  request.fixed.map = kMapParts;
+  request.affectNewKeyboard = XCB_XKB_NKN_DETAIL_KEYCODES;
+  request.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
+  request.affectState = kStateParts;
+  request.stateDetails = kStateParts;
+  SendExtensionRequest(connection, xkbExtension, XCB_XKB_SELECT_EVENTS, Answer::Unchecked,
+                       RequestBytes(request));
 }
 
 // The events of the keyboard extension share one event code and say their kind in the second byte.
@@ -47,23 +58,28 @@ struct KeyboardEventHeader {
 }  // namespace
 
 void PrefetchKeyboardExtension(xcb_connection_t* connection) {
-  xcb_prefetch_extension_data(connection, &xcb_xkb_id);
+  xcb_prefetch_extension_data(connection, &xkbExtension);
 }
 
 Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {
-  const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection_, &xcb_xkb_id);
-  if (!xkb || !xkb->present) FailOn(connection_, "the X server lacks the keyboard extension (XKB)");
+  const xcb_query_extension_reply_t* xkb = PresentExtension(connection_, xkbExtension);
+  if (!xkb) FailOn(connection_, "the X server lacks the keyboard extension (XKB)");
   eventBase_ = xkb->first_event;
   // Sent without waiting: the server takes them in order, and the answer is read at the compile.
-  useExtension_ =
-      xcb_xkb_use_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION)
-          .sequence;
+  xcb_xkb_use_extension_request_t use{};
+  use.wantedMajor = XKB_X11_MIN_MAJOR_XKB_VERSION;
+  use.wantedMinor = XKB_X11_MIN_MINOR_XKB_VERSION;
+  useExtension_ = SendExtensionRequest(connection_, xkbExtension, XCB_XKB_USE_EXTENSION, Answer::Reply,
+                                       RequestBytes(use));
   SelectKeyboardEvents(connection_, XCB_XKB_ID_USE_CORE_KBD);
   // A held key repeats as presses alone, without the release before each that X sends otherwise.
   constexpr std::uint32_t kDetectableRepeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-  xcb_discard_reply(connection_, xcb_xkb_per_client_flags(connection_, XCB_XKB_ID_USE_CORE_KBD,
-                                                          kDetectableRepeat, kDetectableRepeat, 0, 0, 0)
-                                     .sequence);
+  xcb_xkb_per_client_flags_request_t flags{};
+  flags.deviceSpec = XCB_XKB_ID_USE_CORE_KBD;
+  flags.change = kDetectableRepeat;
+  flags.value = kDetectableRepeat;
+  xcb_discard_reply(connection_, SendExtensionRequest(connection_, xkbExtension, XCB_XKB_PER_CLIENT_FLAGS,
+                                                      Answer::Reply, RequestBytes(flags)));
 }
 
 Keyboard::~Keyboard() {
@@ -77,8 +93,8 @@ Keyboard::~Keyboard() {
 void Keyboard::Compile() {
   if (keymap_) return;
   if (!context_) {
-    xcb_xkb_use_extension_reply_t* use =
-        xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension_cookie_t{useExtension_}, nullptr);
+    auto* use =
+        static_cast<xcb_xkb_use_extension_reply_t*>(xcb_wait_for_reply(connection_, useExtension_, nullptr));
     const bool supported = use && use->supported;
     std::free(use);
     useExtension_ = 0;

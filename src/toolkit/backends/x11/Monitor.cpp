@@ -6,37 +6,41 @@
 #include <cstdlib>
 #include <optional>
 
+#include "toolkit/backends/x11/ExtensionRequest.h"
+#include "toolkit/backends/x11/MonitorReplies.h"
 #include "toolkit/backends/x11/Reply.h"
 
 namespace tk::x11 {
-namespace {
-
-bool HasExtension(xcb_connection_t* c, xcb_extension_t* extension) {
-  const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
-  return data && data->present;
-}
-
-using Questions = MonitorQuestions;
-
-}  // namespace
 
 MonitorQuestions AskMonitors(const Connection& connection) {
   xcb_connection_t* c = connection.Get();
-  Questions q;
-  if (HasExtension(c, &xcb_randr_id)) {
-    q.version = xcb_randr_query_version(c, 1, 5).sequence;
-    q.monitors = xcb_randr_get_monitors(c, connection.Root(), 1).sequence;
+  MonitorQuestions q;
+  if (PresentExtension(c, randrExtension)) {
+    xcb_randr_query_version_request_t version{};
+    version.major_version = 1;
+    version.minor_version = 5;
+    q.version = SendExtensionRequest(c, randrExtension, XCB_RANDR_QUERY_VERSION, Answer::Reply,
+                                     RequestBytes(version));
+    xcb_randr_get_monitors_request_t monitors{};
+    monitors.window = connection.Root();
+    monitors.get_active = 1;
+    q.monitors = SendExtensionRequest(c, randrExtension, XCB_RANDR_GET_MONITORS, Answer::Reply,
+                                      RequestBytes(monitors));
   }
-  if (HasExtension(c, &xcb_xinerama_id)) {
-    q.xineramaActive = xcb_xinerama_is_active(c).sequence;
-    q.xineramaScreens = xcb_xinerama_query_screens(c).sequence;
+  if (PresentExtension(c, xineramaExtension)) {
+    xcb_xinerama_is_active_request_t active{};
+    q.xineramaActive = SendExtensionRequest(c, xineramaExtension, XCB_XINERAMA_IS_ACTIVE, Answer::Reply,
+                                            RequestBytes(active));
+    xcb_xinerama_query_screens_request_t screens{};
+    q.xineramaScreens = SendExtensionRequest(c, xineramaExtension, XCB_XINERAMA_QUERY_SCREENS, Answer::Reply,
+                                             RequestBytes(screens));
   }
   return q;
 }
 
 namespace {
 
-std::optional<TRect> RandrPrimary(const Connection& connection, const Questions& q) {
+std::optional<TRect> RandrPrimary(const Connection& connection, const MonitorQuestions& q) {
   if (!q.version) return std::nullopt;
   const auto version = connection.Await<xcb_randr_query_version_reply_t>(*q.version);
   xcb_generic_error_t* error = nullptr;  // before 1.5 the request is unknown
@@ -45,29 +49,23 @@ std::optional<TRect> RandrPrimary(const Connection& connection, const Questions&
   if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5))
     return std::nullopt;
   if (!monitors) return std::nullopt;
-  for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem;
-       xcb_randr_monitor_info_next(&it))
-    if (it.data->primary && it.data->width > 0 && it.data->height > 0)
-      return TRect::FromSize(it.data->x, it.data->y, it.data->width, it.data->height);
-  return std::nullopt;
+  return PrimaryOfMonitors(ReplyBytes(monitors.get()));
 }
 
-std::optional<TRect> FirstXineramaScreen(const Connection& connection, const Questions& q) {
+std::optional<TRect> FirstXineramaScreen(const Connection& connection, const MonitorQuestions& q) {
   if (!q.xineramaActive) return std::nullopt;
   const auto active = connection.Await<xcb_xinerama_is_active_reply_t>(*q.xineramaActive);
   const auto screens = connection.Await<xcb_xinerama_query_screens_reply_t>(*q.xineramaScreens);
   if (!active || !active->state) return std::nullopt;
-  if (!screens || xcb_xinerama_query_screens_screen_info_length(screens.get()) < 1) return std::nullopt;
-  const xcb_xinerama_screen_info_t& first = *xcb_xinerama_query_screens_screen_info(screens.get());
-  if (first.width == 0 || first.height == 0) return std::nullopt;
-  return TRect::FromSize(first.x_org, first.y_org, first.width, first.height);
+  if (!screens) return std::nullopt;
+  return FirstOfScreens(ReplyBytes(screens.get()));
 }
 
 }  // namespace
 
 void PrefetchMonitorExtensions(xcb_connection_t* connection) {
-  xcb_prefetch_extension_data(connection, &xcb_randr_id);
-  xcb_prefetch_extension_data(connection, &xcb_xinerama_id);
+  xcb_prefetch_extension_data(connection, &randrExtension);
+  xcb_prefetch_extension_data(connection, &xineramaExtension);
 }
 
 TRect TakePrimaryMonitor(const Connection& connection, const MonitorQuestions& questions, TSize rootSize) {

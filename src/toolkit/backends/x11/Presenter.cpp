@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "toolkit/backends/Enlarge.h"
+#include "toolkit/backends/x11/ExtensionRequest.h"
 
 namespace tk::x11 {
 
@@ -38,7 +39,9 @@ Presenter::~Presenter() {
       xcb_discard_reply(c, shmAnswer_);
       xcb_discard_reply(c, attachSequence_);
     }
-    xcb_shm_detach(c, shmSegment_);
+    xcb_shm_detach_request_t detach{};
+    detach.shmseg = shmSegment_;
+    SendExtensionRequest(c, shmExtension, XCB_SHM_DETACH, Answer::Unchecked, RequestBytes(detach));
   }
   if (shmMemory_) ReleaseShmMemory();
   xcb_free_gc(c, gc_);
@@ -61,8 +64,10 @@ void Presenter::AttachShm() {
       close(fd);
       return;
     }
-    attachSequence_ =
-        xcb_shm_attach_fd_checked(c, segment, fd, 0).sequence;  // XCB closes the descriptor once sent
+    xcb_shm_attach_fd_request_t attach{};
+    attach.shmseg = segment;
+    attachSequence_ = SendExtensionRequest(c, shmExtension, XCB_SHM_ATTACH_FD, Answer::Checked,
+                                           RequestBytes(attach), fd);  // XCB closes the descriptor once sent
     shmMapped_ = true;
   } else {
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
@@ -72,7 +77,11 @@ void Presenter::AttachShm() {
     // process to let go, however the program ends.
     shmctl(id, IPC_RMID, nullptr);
     if (memory == reinterpret_cast<void*>(-1)) return;
-    attachSequence_ = xcb_shm_attach_checked(c, segment, id, 0).sequence;
+    xcb_shm_attach_request_t attach{};
+    attach.shmseg = segment;
+    attach.shmid = static_cast<std::uint32_t>(id);
+    attachSequence_ =
+        SendExtensionRequest(c, shmExtension, XCB_SHM_ATTACH, Answer::Checked, RequestBytes(attach));
   }
   shmSegment_ = segment;
   shmMemory_ = static_cast<std::uint8_t*>(memory);
@@ -173,12 +182,22 @@ void Presenter::PresentShm(const Framebuffer& pixels, std::span<const TRect> rec
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const TRect r = scale_.Up(rects[i]);
     const bool last = i + 1 == rects.size();
-    xcb_shm_put_image(c, window_, gc_, static_cast<std::uint16_t>(screenSize_.width),
-                      static_cast<std::uint16_t>(screenSize_.height), static_cast<std::uint16_t>(r.left),
-                      static_cast<std::uint16_t>(r.top), static_cast<std::uint16_t>(r.Width()),
-                      static_cast<std::uint16_t>(r.Height()), static_cast<std::int16_t>(r.left),
-                      static_cast<std::int16_t>(r.top), static_cast<std::uint8_t>(format_.Depth()),
-                      XCB_IMAGE_FORMAT_Z_PIXMAP, last ? 1 : 0, shmSegment_, 0);
+    xcb_shm_put_image_request_t image{};
+    image.drawable = window_;
+    image.gc = gc_;
+    image.total_width = static_cast<std::uint16_t>(screenSize_.width);
+    image.total_height = static_cast<std::uint16_t>(screenSize_.height);
+    image.src_x = static_cast<std::uint16_t>(r.left);
+    image.src_y = static_cast<std::uint16_t>(r.top);
+    image.src_width = static_cast<std::uint16_t>(r.Width());
+    image.src_height = static_cast<std::uint16_t>(r.Height());
+    image.dst_x = static_cast<std::int16_t>(r.left);
+    image.dst_y = static_cast<std::int16_t>(r.top);
+    image.depth = static_cast<std::uint8_t>(format_.Depth());
+    image.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+    image.send_event = last ? 1 : 0;
+    image.shmseg = shmSegment_;
+    SendExtensionRequest(c, shmExtension, XCB_SHM_PUT_IMAGE, Answer::Unchecked, RequestBytes(image));
   }
   shmBusy_ = true;
   connection_.Flush();
