@@ -397,8 +397,8 @@ class Harness {
            std::chrono::duration<double>(Clock::now() - when).count();
   }
 
-  // A Tab sent once the start-up's repaints have stopped for 20 ms, before the program has been quiet
-  // the 50 ms after which it compiles its keymap: how long until the focus has moved on screen.
+  // A Tab sent once the start-up's repaints have stopped for 20 ms; the program compiles its keymap for
+  // it: how long until the focus has moved on screen.
   void FirstKey() {
     auto running = Start(0);
     if (!running) return;

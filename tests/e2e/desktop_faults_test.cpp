@@ -199,8 +199,11 @@ TEST(GoneSessionBus, MapsNoMoreLibrariesThanNoBusAtAll) {
                                  "DBUS_SESSION_BUS_ADDRESS=" + addresses[i], MORVELLO_PROGRAM},
                                 XSession::Options());
     ASSERT_TRUE(session);
-    ASSERT_TRUE(session->X().FindWindow("Morvello")) << session->Transcript();
-    // Read once the keyboard's libraries, loaded in the first quiet moment, are in.
+    const auto id = session->X().FindWindow("Morvello");
+    ASSERT_TRUE(id) << session->Transcript();
+    // Read once the keyboard's libraries, loaded for the first key, are in.
+    ASSERT_TRUE(session->X().Activate(*id));
+    ASSERT_EQ(session->X().Tool({"xdotool", "key", "--delay", "0", "Tab"}).exitCode, 0);
     const pid_t pid = session->Program().Pid();
     EXPECT_TRUE(XSession::WaitFor([&] {
       const auto libraries = MappedLibraries(pid);

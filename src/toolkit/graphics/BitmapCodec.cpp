@@ -1,5 +1,7 @@
 #include "toolkit/graphics/BitmapCodec.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +69,38 @@ std::uint64_t RowStride(std::uint64_t width, std::uint64_t bitsPerPixel) {
 
 // The information header, palette, pixel rows and (for icons) the transparency mask that follow it.
 // Bitmap files give the offset of their rows; in an icon the rows follow the palette directly.
+// One row of palette indices, packed from each byte's high bits down, one index a byte.
+void UnpackIndexRow(const std::uint8_t* src, std::uint8_t* out, int width, int bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 8:
+      std::memcpy(out, src, static_cast<std::size_t>(width));
+      return;
+    case 4: {
+      const int pairs = width / 2;
+      for (int i = 0; i < pairs; ++i) {
+        out[2 * i] = src[i] >> 4;
+        out[2 * i + 1] = src[i] & 0x0F;
+      }
+      if (width % 2) out[width - 1] = src[pairs] >> 4;
+      return;
+    }
+    default: {
+      const int bytes = width / 8;
+      for (int i = 0; i < bytes; ++i)
+        for (int bit = 0; bit < 8; ++bit)
+          out[8 * i + bit] = (src[i] >> (7 - bit)) & 1;
+      for (int x = bytes * 8; x < width; ++x)
+        out[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+      return;
+    }
+  }
+}
+
+void UnpackBgrRow(const std::uint8_t* src, std::uint32_t* out, int width) {
+  for (int x = 0; x < width; ++x, src += 3)
+    out[x] = static_cast<std::uint32_t>(src[2]) << 16 | static_cast<std::uint32_t>(src[1]) << 8 | src[0];
+}
+
 ImageData DecodeDib(Bytes data, std::size_t headerAt, std::optional<std::uint64_t> pixelsAt, bool isIcon) {
   Need(data, headerAt, 4, "information header");
   const std::uint32_t headerSize = U32(data, headerAt);
@@ -139,26 +173,26 @@ ImageData DecodeDib(Bytes data, std::size_t headerAt, std::optional<std::uint64_
     image.rgb.resize(pixels);
   }
 
+  // A palette with an entry for every index the depth can hold needs no check.
+  const bool everyIndexInPalette = bitsPerPixel <= 8 && image.palette.size() >= maxColors;
   for (int row = 0; row < image.height; ++row) {
     const int y = topDown ? row : image.height - 1 - row;
     const std::uint8_t* src = data.data() + rowsAt + stride * row;
+    const std::size_t rowAt = static_cast<std::size_t>(y) * image.width;
+    if (bitsPerPixel == 24) {
+      UnpackBgrRow(src, image.rgb.data() + rowAt, image.width);
+      continue;
+    }
+    std::uint8_t* indices = image.indices.data() + rowAt;
+    UnpackIndexRow(src, indices, image.width, bitsPerPixel);
+    if (everyIndexInPalette || *std::max_element(indices, indices + image.width) < image.palette.size())
+      continue;
     for (int x = 0; x < image.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * image.width + x;
-      if (bitsPerPixel == 24) {
-        const std::uint8_t* bgr = src + x * 3;
-        image.rgb[at] =
-            static_cast<std::uint32_t>(bgr[2]) << 16 | static_cast<std::uint32_t>(bgr[1]) << 8 | bgr[0];
-        continue;
-      }
-      const int perByte = 8 / bitsPerPixel;
-      const int shift = 8 - bitsPerPixel * (x % perByte + 1);
-      const std::uint8_t index = (src[x / perByte] >> shift) & ((1 << bitsPerPixel) - 1);
-      if (index >= image.palette.size()) {
-        Fail("palette index " + std::to_string(index) + " at pixel (" + std::to_string(x) + ", " +
+      if (indices[x] >= image.palette.size()) {
+        Fail("palette index " + std::to_string(indices[x]) + " at pixel (" + std::to_string(x) + ", " +
              std::to_string(y) + ") is beyond the " + std::to_string(image.palette.size()) +
              "-entry palette");
       }
-      image.indices[at] = index;
     }
   }
 
@@ -171,7 +205,7 @@ ImageData DecodeDib(Bytes data, std::size_t headerAt, std::optional<std::uint64_
       const int y = image.height - 1 - row;
       const std::uint8_t* src = data.data() + maskAt + maskStride * row;
       for (int x = 0; x < image.width; ++x) {
-        image.mask[static_cast<std::size_t>(y) * image.width + x] = (src[x / 8] >> (7 - x % 8)) & 1;
+        image.mask[static_cast<std::size_t>(y) * image.width + x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
       }
     }
   }

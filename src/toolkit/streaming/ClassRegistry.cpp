@@ -12,6 +12,12 @@ std::map<std::string, std::unique_ptr<ComponentClass>, std::less<>>& Classes() {
   return classes;
 }
 
+// Counts registrations, so that a class's base found before a later one is looked up again.
+unsigned& Registrations() {
+  static unsigned registrations = 0;
+  return registrations;
+}
+
 const char* KindName(PropertyValue::Kind kind) {
   switch (kind) {
     case PropertyValue::Kind::Integer:
@@ -103,7 +109,11 @@ ComponentClass::ComponentClass(std::string name, std::string base, Factory facto
     : name_(std::move(name)), base_(std::move(base)), factory_(std::move(factory)) {}
 
 const ComponentClass* ComponentClass::Base() const {
-  return base_.empty() ? nullptr : FindComponentClass(base_);
+  if (baseFoundAt_ != Registrations()) {
+    foundBase_ = base_.empty() ? nullptr : FindComponentClass(base_);
+    baseFoundAt_ = Registrations();
+  }
+  return foundBase_;
 }
 
 const PropertySetter* ComponentClass::FindProperty(std::string_view property) const {
@@ -127,6 +137,7 @@ ComponentClass& RegisterComponentClass(std::string name, std::string base, Compo
   auto entry = std::make_unique<ComponentClass>(name, std::move(base), std::move(factory));
   auto& slot = Classes()[std::move(name)];
   slot = std::move(entry);
+  ++Registrations();
   return *slot;
 }
 

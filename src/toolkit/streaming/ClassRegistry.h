@@ -81,6 +81,9 @@ class ComponentClass {
   std::string base_;
   Factory factory_;
   std::map<std::string, PropertySetter, std::less<>> properties_;
+  // The base as found in the registry, kept until a class registers (which may replace it).
+  mutable const ComponentClass* foundBase_ = nullptr;
+  mutable unsigned baseFoundAt_ = ~0u;
 };
 
 // nullptr when no class of that name registered itself.

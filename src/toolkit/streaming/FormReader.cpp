@@ -20,11 +20,18 @@ struct Token {
   int line = 1;
 };
 
+// Descriptions are ASCII; the classes are the "C" locale's whatever locale the program runs in.
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 bool IsIdentStart(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 bool IsIdentChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  return IsIdentStart(c) || IsDigit(c);
 }
 
 bool SameWord(const std::string& a, const char* b) {
@@ -260,19 +267,20 @@ class Reader : public ReadContext {
     if (!IsSymbol(t, symbol)) Fail(t.line, std::string("expected '") + symbol + "', found " + Describe(t));
   }
 
-  Token Peek() {
+  const Token& Peek() {
     if (!peeked_) peeked_ = Lex();
     return *peeked_;
   }
 
   Token Next() {
-    Token t = Peek();
+    if (!peeked_) return Lex();
+    Token t = std::move(*peeked_);
     peeked_.reset();
     return t;
   }
 
   Token Lex() {
-    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
+    while (pos_ < text_.size() && IsSpace(text_[pos_])) {
       if (text_[pos_] == '\n') ++line_;
       ++pos_;
     }
@@ -282,22 +290,23 @@ class Reader : public ReadContext {
     const char c = text_[pos_];
     if (IsIdentStart(c)) {
       t.type = Token::Type::Ident;
+      const std::size_t start = pos_;
       for (;;) {
         while (pos_ < text_.size() && IsIdentChar(text_[pos_]))
-          t.text += text_[pos_++];
+          ++pos_;
         if (pos_ + 1 < text_.size() && text_[pos_] == '.' && IsIdentStart(text_[pos_ + 1])) {
-          t.text += text_[pos_++];
+          ++pos_;
           continue;
         }
+        t.text = text_.substr(start, pos_ - start);
         return t;
       }
     }
-    if (std::isdigit(static_cast<unsigned char>(c)) ||
-        (c == '-' && pos_ + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_ + 1])))) {
+    if (IsDigit(c) || (c == '-' && pos_ + 1 < text_.size() && IsDigit(text_[pos_ + 1]))) {
       t.type = Token::Type::Integer;
       const bool negative = c == '-';
       if (negative) ++pos_;
-      while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+      while (pos_ < text_.size() && IsDigit(text_[pos_])) {
         t.integer = t.integer * 10 + (text_[pos_++] - '0');
         if (t.integer > (std::int64_t{1} << 40)) Fail(line_, "integer out of range");
       }
@@ -309,17 +318,17 @@ class Reader : public ReadContext {
       t.type = Token::Type::String;
       ++pos_;
       for (;;) {
-        if (pos_ >= text_.size() || text_[pos_] == '\n') Fail(line_, "unterminated string");
-        if (text_[pos_] == '\'') {
-          if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
-            t.text += '\'';
-            pos_ += 2;
-            continue;
-          }
+        // The run up to the next quote or line end is taken whole; a doubled quote is one quote.
+        const std::size_t end = text_.find_first_of("'\n", pos_);
+        if (end == std::string_view::npos || text_[end] == '\n') Fail(line_, "unterminated string");
+        t.text.append(text_.substr(pos_, end - pos_));
+        pos_ = end + 1;
+        if (pos_ < text_.size() && text_[pos_] == '\'') {
+          t.text += '\'';
           ++pos_;
-          return t;
+          continue;
         }
-        t.text += text_[pos_++];
+        return t;
       }
     }
     static const std::string_view kSymbols = "=:[](),";

@@ -14,9 +14,9 @@
 namespace tk::x11 {
 
 // The server's keyboard through xkbcommon: the user's layouts, followed while the program runs. The
-// keymap costs a millisecond and several round trips to compile, so it is compiled when the first key
-// needs it, or earlier when the program has nothing else to do (Compile); until then the keyboard's
-// changes need no following, since the compile reads the keyboard as it is then.
+// keymap costs a millisecond, several round trips and a few hundred kilobytes of libraries and tables,
+// so it is compiled when the first key needs it; until then the keyboard's changes need no following,
+// since the compile reads the keyboard as it is then.
 // Asks for the keyboard extension's data, to travel with the connection's other first questions.
 void PrefetchKeyboardExtension(xcb_connection_t* connection);
 
@@ -37,11 +37,9 @@ class Keyboard {
   // screen readers match their commands against; a keysym of 0 when the layout has no symbol there.
   BackendEvent::NativeKey Native(xcb_keycode_t keycode, std::uint16_t state, std::uint32_t time);
 
-  bool Compiled() const { return keymap_ != nullptr; }
+ private:
   // Throws EBackendFailure when the server's keyboard cannot be read.
   void Compile();
-
- private:
   void LoadKeymap();
 
   xcb_connection_t* connection_;

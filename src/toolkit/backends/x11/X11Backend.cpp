@@ -33,9 +33,6 @@ constexpr std::uint32_t kWindowEvents =
     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
     XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
-// How long the program must have had nothing to do before it compiles the keymap.
-constexpr auto kKeymapQuiet = std::chrono::milliseconds(50);
-
 TimePoint MonotonicNow() {
   return std::chrono::duration_cast<TimePoint>(std::chrono::steady_clock::now().time_since_epoch());
 }
@@ -189,7 +186,6 @@ class X11Backend final : public Backend {
 
   void Present(WindowHandle window, const Framebuffer& pixels, std::span<const TRect> dirty) override {
     PresenterOf(window, Find(window)).Present(pixels, dirty);
-    presented_ = true;
   }
 
   std::optional<BackendEvent> WaitEvent(std::optional<TimePoint> deadline) override {
@@ -201,14 +197,9 @@ class X11Backend final : public Backend {
       if (deadline && *deadline <= now) return std::nullopt;
       connection_.Flush();
       connection_.Check();
-      // The keymap is compiled in the first quiet moment after the first frame, unless a key came first.
-      const bool compileWhenQuiet = presented_ && !keyboard_.Compiled();
-      const TimePoint quietAt = now + kKeymapQuiet;
-      const auto wake = compileWhenQuiet && (!deadline || quietAt < *deadline) ? quietAt : deadline;
-      const x11::EventWait::Result woke = wait_.Wait(now, wake);
+      const x11::EventWait::Result woke = wait_.Wait(now, deadline);
       if (woke.interrupted) events_.Push(BackendEvent::Type::Quit, 0);
       if (woke.source) return SourceReady(*woke.source);
-      if (compileWhenQuiet && Now() >= quietAt) keyboard_.Compile();
     }
   }
 
@@ -289,7 +280,6 @@ class X11Backend final : public Backend {
   x11::EventQueue events_;
   x11::WindowManager windowManager_;
   x11::EventTranslator translator_;
-  bool presented_ = false;  // a first frame has gone to the server
 };
 
 }  // namespace
