@@ -276,6 +276,28 @@ TEST_P(TwoMonitors, TheWindowsAreCentredOnThePrimaryOne) {
   EXPECT_EQ(ExitCode(), 0);
 }
 
+// The monitors set while the program runs, after its first centring: the box shown next is centred on
+// the new primary one, not on what the program learned at start.
+class MonitorsSetLater : public ProgramTest {
+ protected:
+  void SetUp() override;
+};
+
+TEST_F(MonitorsSetLater, TheAboutBoxIsCentredOnTheNewPrimaryOne) {
+  if (!Ready()) return;
+  RightMonitorPrimary(X());
+  Keys("alt+a");
+  const auto box = X().FindWindow("About Morvello");
+  ASSERT_TRUE(box) << Session().Transcript();
+  const WindowGeometry about = GeometryOf(*box);
+  const std::vector<long> f = about.frame.size() == 4 ? about.frame : std::vector<long>{0, 0, 0, 0};
+  EXPECT_EQ(about.x, 1024 + (1024 - (about.width + f[0] + f[1])) / 2 + f[0]);
+  EXPECT_EQ(about.y, (768 - (about.height + f[2] + f[3])) / 2 + f[2]);
+  Keys("Return");
+  Keys("alt+c");
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 void PrintTo(const MonitorCase& c, std::ostream* out) {
   *out << c.launcher.name;
 }
@@ -290,6 +312,10 @@ XSession::Options XineramaScreens() {
   XSession::Options options;
   options.serverArguments = {"-screen", "1", "1024x768x24", "+xinerama"};
   return options;
+}
+
+void MonitorsSetLater::SetUp() {
+  LaunchToMainWindow(NativeProgram("RandrLater", {MORVELLO_PROGRAM}, WideScreen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TwoMonitors,

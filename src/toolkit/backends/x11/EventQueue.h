@@ -29,6 +29,10 @@ class EventQueue {
   void Drop(WindowHandle window) {
     std::erase_if(events_, [window](const BackendEvent& e) { return e.window == window; });
   }
+  // News of one kind that the caller has taken in otherwise.
+  void Drop(WindowHandle window, BackendEvent::Type type) {
+    std::erase_if(events_, [=](const BackendEvent& e) { return e.window == window && e.type == type; });
+  }
 
  private:
   std::deque<BackendEvent> events_;

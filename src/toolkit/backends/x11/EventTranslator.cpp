@@ -51,13 +51,15 @@ constexpr xcb_button_t kWheelToward = 5;
 }  // namespace
 
 EventTranslator::EventTranslator(const Connection& connection, Keyboard& keyboard, const ScaleMap& scale,
-                                 Windows& windows, EventQueue& events, WindowManager& windowManager)
+                                 Windows& windows, EventQueue& events, WindowManager& windowManager,
+                                 PrimaryMonitor& monitor)
     : connection_(connection),
       keyboard_(keyboard),
       scale_(scale),
       windows_(windows),
       events_(events),
       windowManager_(windowManager),
+      monitor_(monitor),
       screenPixels_{connection.Screen().width_in_pixels, connection.Screen().height_in_pixels} {
   if (connection_.HasShm())
     shmCompletion_ =
@@ -70,7 +72,7 @@ void EventTranslator::TranslateReceived() {
     std::free(raw);
   }
   connection_.Check();
-  windowManager_.TakeArrivedFrames();
+  windowManager_.TakeArrived();
 }
 
 void EventTranslator::Translate(const xcb_generic_event_t& raw) {
@@ -203,6 +205,7 @@ void EventTranslator::TranslateFocus(std::uint8_t type, const xcb_focus_in_event
 void EventTranslator::TranslateConfigure(const xcb_configure_notify_event_t& e, bool fromWindowManager) {
   if (e.window == connection_.Root()) {
     screenPixels_ = {e.width, e.height};
+    monitor_.ScreenChanged();
     return;
   }
   const auto it = windows_.find(e.window);

@@ -8,6 +8,7 @@
 #include "toolkit/backends/x11/Connection.h"
 #include "toolkit/backends/x11/EventQueue.h"
 #include "toolkit/backends/x11/Keyboard.h"
+#include "toolkit/backends/x11/PrimaryMonitor.h"
 #include "toolkit/backends/x11/WindowManager.h"
 #include "toolkit/backends/x11/WindowState.h"
 
@@ -18,7 +19,7 @@ namespace tk::x11 {
 class EventTranslator {
  public:
   EventTranslator(const Connection& connection, Keyboard& keyboard, const ScaleMap& scale, Windows& windows,
-                  EventQueue& events, WindowManager& windowManager);
+                  EventQueue& events, WindowManager& windowManager, PrimaryMonitor& monitor);
 
   // Everything the server has sent so far; throws EBackendFailure once the connection is broken.
   void TranslateReceived();
@@ -45,6 +46,7 @@ class EventTranslator {
   Windows& windows_;
   EventQueue& events_;
   WindowManager& windowManager_;
+  PrimaryMonitor& monitor_;
   std::uint8_t shmCompletion_ = 0;
   TSize screenPixels_;
 };

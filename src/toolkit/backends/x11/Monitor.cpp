@@ -11,17 +11,10 @@
 #include "toolkit/backends/x11/Reply.h"
 
 namespace tk::x11 {
-namespace {
 
-// The questions of both extensions, asked together so that one round trip answers them all. Monitors
-// came with RandR 1.5; the version is asked first, in the same batch, as the server takes them in order.
-struct Questions {
-  std::optional<unsigned> version, monitors, xineramaActive, xineramaScreens;
-};
-
-Questions Ask(const Connection& connection) {
+MonitorQuestions AskMonitors(const Connection& connection) {
   xcb_connection_t* c = connection.Get();
-  Questions q;
+  MonitorQuestions q;
   if (PresentExtension(c, randrExtension)) {
     xcb_randr_query_version_request_t version{};
     version.major_version = 1;
@@ -45,7 +38,9 @@ Questions Ask(const Connection& connection) {
   return q;
 }
 
-std::optional<TRect> RandrPrimary(const Connection& connection, const Questions& q) {
+namespace {
+
+std::optional<TRect> RandrPrimary(const Connection& connection, const MonitorQuestions& q) {
   if (!q.version) return std::nullopt;
   const auto version = connection.Await<xcb_randr_query_version_reply_t>(*q.version);
   xcb_generic_error_t* error = nullptr;  // before 1.5 the request is unknown
@@ -57,7 +52,7 @@ std::optional<TRect> RandrPrimary(const Connection& connection, const Questions&
   return PrimaryOfMonitors(ReplyBytes(monitors.get()));
 }
 
-std::optional<TRect> FirstXineramaScreen(const Connection& connection, const Questions& q) {
+std::optional<TRect> FirstXineramaScreen(const Connection& connection, const MonitorQuestions& q) {
   if (!q.xineramaActive) return std::nullopt;
   const auto active = connection.Await<xcb_xinerama_is_active_reply_t>(*q.xineramaActive);
   const auto screens = connection.Await<xcb_xinerama_query_screens_reply_t>(*q.xineramaScreens);
@@ -73,14 +68,19 @@ void PrefetchMonitorExtensions(xcb_connection_t* connection) {
   xcb_prefetch_extension_data(connection, &xineramaExtension);
 }
 
-TRect PrimaryMonitor(const Connection& connection, TSize rootSize) {
-  const Questions questions = Ask(connection);
+TRect TakePrimaryMonitor(const Connection& connection, const MonitorQuestions& questions, TSize rootSize) {
   const auto primary = RandrPrimary(connection, questions);
   // Every answer is taken, so that none is left behind.
   const auto first = FirstXineramaScreen(connection, questions);
   if (primary) return *primary;
   if (first) return *first;
   return TRect::FromSize(0, 0, rootSize.width, rootSize.height);
+}
+
+void DiscardMonitorAnswers(const Connection& connection, const MonitorQuestions& questions) {
+  for (const auto& asked :
+       {questions.version, questions.monitors, questions.xineramaActive, questions.xineramaScreens})
+    if (asked) xcb_discard_reply(connection.Get(), *asked);
 }
 
 }  // namespace tk::x11

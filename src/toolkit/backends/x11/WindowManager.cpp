@@ -19,6 +19,25 @@ constexpr auto kServerTimeWait = std::chrono::milliseconds(500);
 // Who asks, in requests to the window manager: an application, not a pager.
 constexpr std::uint32_t kSourceApplication = 1;
 
+// The answer to a request under way, waited for or only if it has come: nothing while it is still
+// awaited; once it is answered, `asked` is cleared and the reply is there unless the request failed
+// (its window has gone).
+std::optional<void*> TakeAnswer(const Connection& connection, std::optional<unsigned>& asked, bool wait) {
+  if (!asked) return std::nullopt;
+  void* answer = nullptr;
+  if (wait) {
+    xcb_generic_error_t* error = nullptr;
+    answer = connection.AwaitReply(*asked, &error);
+    std::free(error);
+  } else {
+    xcb_generic_error_t* error = nullptr;
+    if (!xcb_poll_for_reply(connection.Get(), *asked, &answer, &error)) return std::nullopt;
+    std::free(error);
+  }
+  asked.reset();
+  return answer;
+}
+
 // A window named by a property of type WINDOW, or 0.
 xcb_window_t WindowIn(const xcb_get_property_reply_t* reply) {
   if (!reply || xcb_get_property_value_length(reply) != 4) return 0;
@@ -44,10 +63,12 @@ WindowManager::WindowManager(const Connection& connection, Windows& windows, Eve
 }
 
 WindowManager::~WindowManager() {
+  xcb_connection_t* c = connection_.Get();
   if (offerAsked_) {
-    xcb_discard_reply(connection_.Get(), offerAsked_->first.sequence);
-    xcb_discard_reply(connection_.Get(), offerAsked_->second.sequence);
+    xcb_discard_reply(c, offerAsked_->check);
+    xcb_discard_reply(c, offerAsked_->supported);
   }
+  if (proofAsked_) xcb_discard_reply(c, proofAsked_->echo);
   xcb_destroy_window(connection_.Get(), leader_);
   connection_.Flush();
 }
@@ -57,7 +78,9 @@ void WindowManager::Manage(xcb_window_t window, WindowState& state, const Window
   state.hints.SetFixed(desc, owner, leader_, scale);
   state.hints.SetSize(state.size.width, state.size.height, std::nullopt);
   state.hints.SetTitle(desc.title);
-  if (CurrentOffer().frameRequests) {
+  // On the root's word alone: the proof that its manager runs is on the way, and the frame is not
+  // waited for if it fails.
+  if (ClaimedOffer().frameRequests) {
     // Asked before the first showing, so that the window is centred on its frame the first time.
     SendToRoot(window, Atom::_NET_REQUEST_FRAME_EXTENTS, {});
     state.frameAsked = true;
@@ -109,13 +132,26 @@ void WindowManager::Activate(xcb_window_t window) {
 }
 
 bool WindowManager::IsIconic(xcb_window_t window) {
-  constexpr std::uint32_t kIconicState = 3;
+  WindowState& state = windows_.at(window);
+  TakeState(state, true);
+  return state.iconic;
+}
+
+void WindowManager::AskState(xcb_window_t window, WindowState& state) {
   xcb_connection_t* c = connection_.Get();
+  // A newer change makes the answer to an older question moot.
+  if (state.wmStateRead) xcb_discard_reply(c, *state.wmStateRead);
   const xcb_atom_t wmState = connection_.Atom()[Atom::WM_STATE];
-  const auto reply = connection_.Await<xcb_get_property_reply_t>(
-      xcb_get_property(c, 0, window, wmState, wmState, 0, 1).sequence);
-  return reply && xcb_get_property_value_length(reply.get()) == 4 &&
-         *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == kIconicState;
+  state.wmStateRead = xcb_get_property(c, 0, window, wmState, wmState, 0, 1).sequence;
+}
+
+void WindowManager::TakeState(WindowState& state, bool wait) {
+  constexpr std::uint32_t kIconicState = 3;
+  const auto answer = TakeAnswer(connection_, state.wmStateRead, wait);
+  if (!answer) return;
+  const auto reply = Own(static_cast<xcb_get_property_reply_t*>(*answer));
+  state.iconic = reply && xcb_get_property_value_length(reply.get()) == 4 &&
+                 *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) == kIconicState;
 }
 
 void WindowManager::Restore(xcb_window_t window) {
@@ -151,18 +187,24 @@ bool WindowManager::IsModal(const WindowState& state) const {
 
 void WindowManager::LearnFrame(xcb_window_t window) {
   WindowState& state = windows_.at(window);
-  if (state.frameRead) TakeFrame(window, state, true);
+  // A newer read of a frame known is not waited for: its answer tells a change when it comes.
+  TakeFrame(window, state, !state.frameKnown);
   if (state.frameKnown) return;
-  if (!state.frameAsked || state.mapped) {
-    AskFrame(window, state);
-    return TakeFrame(window, state, true);
-  }
-  // The window manager answers the request with a property change, taken in on the way, and the frame
-  // is read then.
-  pump_(kFrameExtentsWait, [&] {
+  if (state.frameAsked && !state.mapped) {
+    // The window manager answers the request with a property change, taken in on the way, and the
+    // frame is read then; a manager whose check window fails its proof never answers.
+    const auto settled = [&] {
+      const auto it = windows_.find(window);
+      if (it == windows_.end()) return true;
+      const bool proofFailed = !offerAsked_ && !proofAsked_ && !offer_.frameRequests;
+      return (it->second.frameKnown && !it->second.frameRead) || proofFailed;
+    };
+    pump_(kFrameExtentsWait, settled);
     const auto it = windows_.find(window);
-    return it == windows_.end() || (it->second.frameKnown && !it->second.frameRead);
-  });
+    if (it == windows_.end() || it->second.frameKnown || CurrentOffer().frameRequests) return;
+  }
+  AskFrame(window, state);
+  TakeFrame(window, state, true);
 }
 
 void WindowManager::DeriveFrame(xcb_window_t window) {
@@ -208,9 +250,10 @@ void WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {
   const auto it = windows_.find(event.window);
   if (it == windows_.end() && event.window != leader_) return;
   serverTime_ = event.time;
-  // Read without waiting: the answer is taken in when it has come, or when the frame is needed.
-  if (it != windows_.end() && event.atom == atom[Atom::_NET_FRAME_EXTENTS])
-    AskFrame(event.window, it->second);
+  if (it == windows_.end()) return;
+  // Read without waiting: the answer is taken in when it has come, or when it is needed.
+  if (event.atom == atom[Atom::_NET_FRAME_EXTENTS]) AskFrame(event.window, it->second);
+  if (event.atom == atom[Atom::WM_STATE]) AskState(event.window, it->second);
 }
 
 void WindowManager::HandleDestroy(xcb_window_t window) {
@@ -223,49 +266,80 @@ void WindowManager::AskOffer() {
   xcb_connection_t* c = connection_.Get();
   const Atoms& atom = connection_.Atom();
   if (offerAsked_) {
-    xcb_discard_reply(c, offerAsked_->first.sequence);
-    xcb_discard_reply(c, offerAsked_->second.sequence);
+    xcb_discard_reply(c, offerAsked_->check);
+    xcb_discard_reply(c, offerAsked_->supported);
   }
-  offerAsked_.emplace(
-      xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1),
-      xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTED], XCB_ATOM_ATOM, 0, 4096));
+  if (proofAsked_) xcb_discard_reply(c, proofAsked_->echo);
+  proofAsked_.reset();
+  offerAsked_ = OfferAsked{
+      xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1)
+          .sequence,
+      xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTED], XCB_ATOM_ATOM, 0, 4096)
+          .sequence};
 }
 
-// The window manager proves that it runs by a check window that names itself. Once seen, that window
-// is watched for its end rather than asked again.
-const WindowManager::Offer& WindowManager::CurrentOffer() {
-  if (!offerAsked_) return offer_;
-  xcb_connection_t* c = connection_.Get();
-  const Atoms& atom = connection_.Atom();
-  const auto check = connection_.Await<xcb_get_property_reply_t>(offerAsked_->first.sequence);
-  const auto supported = connection_.Await<xcb_get_property_reply_t>(offerAsked_->second.sequence);
+void WindowManager::TakeOfferClaim(bool wait) {
+  if (!offerAsked_) return;
+  std::optional<unsigned> supportedAsked = offerAsked_->supported;
+  const auto supportedAnswer = TakeAnswer(connection_, supportedAsked, wait);
+  if (!supportedAnswer) return;
+  // The check was asked first, so its answer has come too.
+  const auto supported = Own(static_cast<xcb_get_property_reply_t*>(*supportedAnswer));
+  const auto check = connection_.Await<xcb_get_property_reply_t>(offerAsked_->check);
   offerAsked_.reset();
+  const Atoms& atom = connection_.Atom();
+  claimed_ = {};
+  if (supported) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / 4;
+    for (int i = 0; i < count; ++i) {
+      if (atoms[i] == atom[Atom::_NET_ACTIVE_WINDOW]) claimed_.activeWindow = true;
+      if (atoms[i] == atom[Atom::_NET_REQUEST_FRAME_EXTENTS]) claimed_.frameRequests = true;
+      if (atoms[i] == atom[Atom::_NET_FRAME_EXTENTS]) claimed_.frameExtents = true;
+    }
+  }
+  claimed_.present = true;
   offer_ = {};
   const xcb_window_t child = WindowIn(check.get());
-  if (child != checkWindow_) {
-    checkWindow_ = 0;
-    if (!child) return offer_;
-    xcb_generic_error_t* error = nullptr;
-    const auto echo = connection_.Await<xcb_get_property_reply_t>(
-        xcb_get_property(c, 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1).sequence,
-        &error);
-    std::free(error);  // a check window that has gone is no fault
-    if (WindowIn(echo.get()) != child) return offer_;
-    checkWindow_ = child;
-    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, child, XCB_CW_EVENT_MASK, &events);
+  // Once seen, the check window is watched for its end rather than asked again.
+  if (child && child == checkWindow_) {
+    offer_ = claimed_;
+    return;
   }
-  if (!checkWindow_) return offer_;
-  offer_.present = true;
-  if (!supported) return offer_;
-  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
-  const int count = xcb_get_property_value_length(supported.get()) / 4;
-  for (int i = 0; i < count; ++i) {
-    if (atoms[i] == atom[Atom::_NET_ACTIVE_WINDOW]) offer_.activeWindow = true;
-    if (atoms[i] == atom[Atom::_NET_REQUEST_FRAME_EXTENTS]) offer_.frameRequests = true;
-    if (atoms[i] == atom[Atom::_NET_FRAME_EXTENTS]) offer_.frameExtents = true;
-  }
+  checkWindow_ = 0;
+  if (!child) return;
+  proofAsked_ =
+      ProofAsked{child, xcb_get_property(connection_.Get(), 0, child, atom[Atom::_NET_SUPPORTING_WM_CHECK],
+                                         XCB_ATOM_WINDOW, 0, 1)
+                            .sequence};
+  connection_.Flush();
+}
+
+// The window manager proves that it runs by a check window that names itself.
+void WindowManager::TakeOfferProof(bool wait) {
+  if (!proofAsked_) return;
+  std::optional<unsigned> asked = proofAsked_->echo;
+  const auto answer = TakeAnswer(connection_, asked, wait);  // a check window that has gone is no fault
+  if (!answer) return;
+  const xcb_window_t child = proofAsked_->child;
+  proofAsked_.reset();
+  const auto echo = Own(static_cast<xcb_get_property_reply_t*>(*answer));
+  if (WindowIn(echo.get()) != child) return;
+  checkWindow_ = child;
+  const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection_.Get(), child, XCB_CW_EVENT_MASK, &events);
+  offer_ = claimed_;
+}
+
+const WindowManager::Offer& WindowManager::CurrentOffer() {
+  TakeOfferClaim(true);
+  TakeOfferProof(true);
   return offer_;
+}
+
+const WindowManager::Offer& WindowManager::ClaimedOffer() {
+  TakeOfferClaim(true);
+  return proofAsked_ ? claimed_ : offer_;
 }
 
 void WindowManager::AskFrame(xcb_window_t window, WindowState& state) {
@@ -278,20 +352,9 @@ void WindowManager::AskFrame(xcb_window_t window, WindowState& state) {
 }
 
 void WindowManager::TakeFrame(xcb_window_t window, WindowState& state, bool wait) {
-  if (!state.frameRead) return;
-  xcb_connection_t* c = connection_.Get();
-  xcb_get_property_reply_t* raw = nullptr;
-  if (wait) {
-    raw = static_cast<xcb_get_property_reply_t*>(connection_.AwaitReply(*state.frameRead));
-  } else {
-    void* answer = nullptr;
-    xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(c, *state.frameRead, &answer, &error)) return;
-    std::free(error);  // the window has gone
-    raw = static_cast<xcb_get_property_reply_t*>(answer);
-  }
-  state.frameRead.reset();
-  const auto reply = Own(raw);
+  const auto answer = TakeAnswer(connection_, state.frameRead, wait);
+  if (!answer) return;
+  const auto reply = Own(static_cast<xcb_get_property_reply_t*>(*answer));
   if (!reply) {
     connection_.Check();
     return;
@@ -311,9 +374,19 @@ void WindowManager::TakeFrame(xcb_window_t window, WindowState& state, bool wait
   if (changed) events_.Push(BackendEvent::Type::FrameChanged, window);
 }
 
-void WindowManager::TakeArrivedFrames() {
-  for (auto& [window, state] : windows_)
+void WindowManager::TakeArrived() {
+  TakeOfferClaim(false);
+  TakeOfferProof(false);
+  for (auto& [window, state] : windows_) {
     TakeFrame(window, state, false);
+    TakeState(state, false);
+  }
+}
+
+void WindowManager::Forget(WindowState& state) {
+  xcb_connection_t* c = connection_.Get();
+  for (const auto& asked : {state.frameRead, state.wmStateRead})
+    if (asked) xcb_discard_reply(c, *asked);
 }
 
 void WindowManager::SettleFrame(xcb_window_t window) {

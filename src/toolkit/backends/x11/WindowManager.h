@@ -5,7 +5,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <utility>
 
 #include "toolkit/backends/Backend.h"
 #include "toolkit/backends/x11/Atoms.h"
@@ -41,7 +40,8 @@ class WindowManager {
   // own windows, sets it too (tiling managers ignore the request); where there is no window manager,
   // raises the window as well.
   void Activate(xcb_window_t window);
-  // Whether the window manager keeps the window iconic (minimized).
+  // Whether the window manager keeps the window iconic (minimized), as its last change of WM_STATE
+  // told; waited for only where a read of a change is under way.
   bool IsIconic(xcb_window_t window);
   // Brings an iconic window back: asked to be the active window, as a pager does, or mapped again, as
   // ICCCM has it, where the window manager takes no such requests. It takes the focus once it is
@@ -56,8 +56,10 @@ class WindowManager {
   // Where the window manager tells no frame (twm, dwm, i3...), the frame is what its own window, or
   // the window it reparented ours into, adds around the client; read once the window is mapped.
   void DeriveFrame(xcb_window_t window);
-  // The frames whose answers have come, without waiting.
-  void TakeArrivedFrames();
+  // The answers that have come (frames, WM_STATE, the offer), without waiting.
+  void TakeArrived();
+  // A window going: the reads under way for it are dropped.
+  void Forget(WindowState& state);
   // A frame never known yet, waited for where a read of it is under way.
   void SettleFrame(xcb_window_t window);
   // Takes in a change of a window's frame extents, of what the window manager offers, and the server's
@@ -83,9 +85,15 @@ class WindowManager {
     bool frameExtents = false;  // tells frames, if only once the window is mapped
   };
 
-  // Asks the root window what the window manager offers; the answer is taken when it is needed.
+  // Asks the root window what the window manager offers. The answer comes in two steps, each taken
+  // when it has come or when it is needed: the root's claim (the check window it names, what it
+  // lists), then the check window's proof that its manager runs (it names itself).
   void AskOffer();
+  void TakeOfferClaim(bool wait);
+  void TakeOfferProof(bool wait);
   const Offer& CurrentOffer();
+  // What the root lists, before the proof has come.
+  const Offer& ClaimedOffer();
   // Modal: a box always; a window owned by a disabled one for as long as that one is disabled.
   bool IsModal(const WindowState& state) const;
   // The time a request about the focus carries: the last input's, else the last change of one of our
@@ -94,6 +102,8 @@ class WindowManager {
   void AskFrame(xcb_window_t window, WindowState& state);
   // The answer to AskFrame, waited for or only if it has come.
   void TakeFrame(xcb_window_t window, WindowState& state, bool wait);
+  void AskState(xcb_window_t window, WindowState& state);
+  void TakeState(WindowState& state, bool wait);
   xcb_timestamp_t ServerTime();
   void SendToRoot(xcb_window_t window, Atom type, std::initializer_list<std::uint32_t> data);
 
@@ -102,8 +112,16 @@ class WindowManager {
   EventQueue& events_;
   Pump pump_;
   xcb_window_t leader_ = 0;
-  std::optional<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>>
-      offerAsked_;                // check, supported
+  struct OfferAsked {
+    unsigned check, supported;
+  };
+  std::optional<OfferAsked> offerAsked_;
+  struct ProofAsked {
+    xcb_window_t child;
+    unsigned echo;
+  };
+  std::optional<ProofAsked> proofAsked_;
+  Offer claimed_;                 // what the root lists, until its check window is proven
   xcb_window_t checkWindow_ = 0;  // the running window manager's, known to name itself
   xcb_window_t focused_ = 0;
   xcb_timestamp_t userTime_ = 0;

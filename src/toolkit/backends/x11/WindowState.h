@@ -33,7 +33,10 @@ struct WindowState {
   std::optional<TPoint> placeToCheck;
   FrameExtents frame;
   std::optional<unsigned int> frameRead;  // the request that reads a changed frame, until answered
-  std::optional<TPoint> lastOuter;        // so that the window's own moves are not reported as the user's
+  // WM_STATE, followed: read when the window manager changes it, never at a use.
+  bool iconic = false;
+  std::optional<unsigned int> wmStateRead;
+  std::optional<TPoint> lastOuter;  // so that the window's own moves are not reported as the user's
 };
 
 // By id, for looking up the window an event names. The server may hand out ids in any order, so

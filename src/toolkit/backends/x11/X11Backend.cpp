@@ -12,8 +12,8 @@
 #include "toolkit/backends/x11/EventTranslator.h"
 #include "toolkit/backends/x11/EventWait.h"
 #include "toolkit/backends/x11/Keyboard.h"
-#include "toolkit/backends/x11/Monitor.h"
 #include "toolkit/backends/x11/Presenter.h"
+#include "toolkit/backends/x11/PrimaryMonitor.h"
 #include "toolkit/backends/x11/Reply.h"
 #include "toolkit/backends/x11/ScaleSettings.h"
 #include "toolkit/backends/x11/ScreenVisual.h"
@@ -43,6 +43,7 @@ class X11Backend final : public Backend {
  public:
   X11Backend()
       : connection_(),
+        monitor_(connection_),
         keyboard_(connection_.Get()),
         visual_(x11::ChooseVisual(connection_)),
         wait_(connection_.Descriptor()),
@@ -51,7 +52,7 @@ class X11Backend final : public Backend {
                        [this](std::chrono::milliseconds wait, const std::function<bool()>& done) {
                          PumpUntil(Now() + wait, done);
                        }),
-        translator_(connection_, keyboard_, scale_, windows_, events_, windowManager_) {}
+        translator_(connection_, keyboard_, scale_, windows_, events_, windowManager_, monitor_) {}
 
   ~X11Backend() override {
     xcb_connection_t* c = connection_.Get();
@@ -93,7 +94,7 @@ class X11Backend final : public Backend {
   void DestroyWindow(WindowHandle window) override {
     WindowState& w = Find(window);
     w.presenter.reset();
-    if (w.frameRead) xcb_discard_reply(connection_.Get(), *w.frameRead);
+    windowManager_.Forget(w);
     xcb_destroy_window(connection_.Get(), window);
     windows_.erase(window);
     std::erase(creationOrder_, window);
@@ -126,7 +127,9 @@ class X11Backend final : public Backend {
       // Activation needs a viewable window; it is carried out once the window is mapped. A window the
       // user minimized is brought back for it.
       w.activateOnMap = w.shown;
-      if (w.shown && windowManager_.IsIconic(window)) windowManager_.Restore(window);
+      if (!w.shown) return;
+      translator_.TranslateReceived();  // a change of WM_STATE the server has told is taken in
+      if (windowManager_.IsIconic(window)) windowManager_.Restore(window);
       return;
     }
     windowManager_.Activate(window);
@@ -165,7 +168,9 @@ class X11Backend final : public Backend {
   // primary monitor, not across all of them.
   void CentreWindow(WindowHandle window, TSize clientSize) override {
     WindowFrame(window);  // waits for the frame, as the first centring needs it
-    const TRect monitor = x11::PrimaryMonitor(connection_, ScreenPixels());
+    // The frame's changes told so far are in this centring: their news would only centre it again.
+    events_.Drop(window, BackendEvent::Type::FrameChanged);
+    const TRect monitor = monitor_.Get(ScreenPixels());
     const TPoint inMonitor =
         CentredOuterPosition({monitor.Width(), monitor.Height()}, scale_.Up(clientSize), Find(window).frame);
     MoveOuter(window, {monitor.left + inMonitor.x, monitor.top + inMonitor.y});
@@ -265,6 +270,7 @@ class X11Backend final : public Backend {
   }
 
   x11::Connection connection_;
+  x11::PrimaryMonitor monitor_;  // asked with the connection's first answers
   x11::Keyboard keyboard_;
   x11::ScreenVisual visual_;
   x11::EventWait wait_;
