@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Launcher.h"
+#include "Process.h"
 #include "ProgramTest.h"
 #include "XTools.h"
 
@@ -296,6 +297,42 @@ TEST_F(MonitorsSetLater, TheAboutBoxIsCentredOnTheNewPrimaryOne) {
   Keys("Return");
   Keys("alt+c");
   EXPECT_EQ(ExitCode(), 0);
+}
+
+// A window manager that comes after the program, as in a session whose programs start before it: the
+// program follows it, so the box it shows next is centred with the frame the manager draws around it.
+class ManagerStartedLater : public ProgramTest {
+ protected:
+  void SetUp() override;
+};
+
+TEST_F(ManagerStartedLater, TheAboutBoxIsCentredWithItsFrame) {
+  if (!Ready()) return;
+  Process manager({"openbox", "--sm-disable"}, X().Display());
+  ASSERT_TRUE(XSession::WaitFor([&] { return GeometryOf(main_).frame.size() == 4; }))
+      << "openbox did not take the main window";
+  ASSERT_TRUE(X().Activate(main_));
+  Keys("alt+a");
+  const auto box = X().FindWindow("About Morvello");
+  ASSERT_TRUE(box) << Session().Transcript();
+  ASSERT_TRUE(XSession::WaitFor([&] { return GeometryOf(*box).frame.size() == 4; }));
+  const WindowGeometry about = GeometryOf(*box);
+  const std::vector<long>& f = about.frame;
+  EXPECT_EQ(about.x, (1024 - (about.width + f[0] + f[1])) / 2 + f[0]);
+  EXPECT_EQ(about.y, (768 - (about.height + f[2] + f[3])) / 2 + f[2]);
+  Keys("Return");
+  Keys("alt+c");
+  EXPECT_EQ(ExitCode(), 0);
+}
+
+XSession::Options NoManager() {
+  XSession::Options options;
+  options.windowManager = {};
+  return options;
+}
+
+void ManagerStartedLater::SetUp() {
+  LaunchToMainWindow(NativeProgram("ManagerLater", {MORVELLO_PROGRAM}, NoManager()), false);
 }
 
 void PrintTo(const MonitorCase& c, std::ostream* out) {

@@ -54,10 +54,7 @@ WindowManager::WindowManager(const Connection& connection, Windows& windows, Eve
   const std::uint32_t leaderEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
   xcb_create_window(c, XCB_COPY_FROM_PARENT, leader_, connection_.Root(), -1, -1, 1, 1, 0,
                     XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &leaderEvents);
-  // The root's property changes tell when a window manager comes, goes or changes what it offers; its
-  // own changes, a new screen size.
-  const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-  xcb_change_window_attributes(c, connection_.Root(), XCB_CW_EVENT_MASK, &rootEvents);
+  FollowRootProperties(true);
   AskOffer();
   connection_.Flush();
 }
@@ -259,7 +256,19 @@ void WindowManager::HandleProperty(const xcb_property_notify_event_t& event) {
 void WindowManager::HandleDestroy(xcb_window_t window) {
   if (window != checkWindow_) return;
   checkWindow_ = 0;
+  // Followed again before it is asked, so that a manager coming meanwhile is seen either way.
+  FollowRootProperties(true);
   AskOffer();
+}
+
+// The root's own changes tell a new screen size. Its property changes tell when a window manager comes;
+// while one runs, its check window's end tells when it goes, and the root's properties are left alone:
+// a running manager changes them at every focus change on the desktop (the active window, the stacking),
+// which would wake the program each time. What a running manager offers is read once.
+void WindowManager::FollowRootProperties(bool follow) {
+  const std::uint32_t events =
+      XCB_EVENT_MASK_STRUCTURE_NOTIFY | (follow ? XCB_EVENT_MASK_PROPERTY_CHANGE : XCB_EVENT_MASK_NO_EVENT);
+  xcb_change_window_attributes(connection_.Get(), connection_.Root(), XCB_CW_EVENT_MASK, &events);
 }
 
 void WindowManager::AskOffer() {
@@ -328,6 +337,7 @@ void WindowManager::TakeOfferProof(bool wait) {
   checkWindow_ = child;
   const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection_.Get(), child, XCB_CW_EVENT_MASK, &events);
+  FollowRootProperties(false);
   offer_ = claimed_;
 }
 

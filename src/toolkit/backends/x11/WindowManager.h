@@ -88,6 +88,7 @@ class WindowManager {
   // Asks the root window what the window manager offers. The answer comes in two steps, each taken
   // when it has come or when it is needed: the root's claim (the check window it names, what it
   // lists), then the check window's proof that its manager runs (it names itself).
+  void FollowRootProperties(bool follow);
   void AskOffer();
   void TakeOfferClaim(bool wait);
   void TakeOfferProof(bool wait);
