@@ -85,10 +85,11 @@ class WindowManager {
     bool frameExtents = false;  // tells frames, if only once the window is mapped
   };
 
+  // Whether the root's property changes are followed: only while no window manager is known to run.
+  void FollowRootProperties(bool follow);
   // Asks the root window what the window manager offers. The answer comes in two steps, each taken
   // when it has come or when it is needed: the root's claim (the check window it names, what it
   // lists), then the check window's proof that its manager runs (it names itself).
-  void FollowRootProperties(bool follow);
   void AskOffer();
   void TakeOfferClaim(bool wait);
   void TakeOfferProof(bool wait);
