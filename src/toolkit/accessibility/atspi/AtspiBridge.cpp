@@ -32,22 +32,25 @@ bool SessionBusPossible() {
   return stat((std::string(runtime) + "/bus").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-}  // namespace
-
-std::unique_ptr<PlatformAccessibility> StartAccessibility(TApplication& application) {
-  return AtspiBridge::Start(application);
+const char* DirectAddress() {
+  const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
+  return direct && *direct ? direct : nullptr;
 }
 
-std::unique_ptr<AtspiBridge> AtspiBridge::Start(TApplication& application) {
-  const char* direct = std::getenv("AT_SPI_BUS_ADDRESS");
-  const bool haveDirect = direct && *direct;
-  if (haveDirect ? !BusMayBeReachable(direct) : !SessionBusPossible()) return nullptr;
+}  // namespace
+
+bool AtspiBridge::BusPossible() {
+  const char* direct = DirectAddress();
+  return direct ? BusMayBeReachable(direct) : SessionBusPossible();
+}
+
+std::unique_ptr<AtspiBridge> AtspiBridge::Open(TApplication& application) {
+  if (!BusPossible()) return nullptr;
   const SdBus* sd = SdBus::Load();
   if (!sd) return nullptr;
   std::unique_ptr<AtspiBridge> bridge(new AtspiBridge(*sd, application));
-  if (!(haveDirect ? bridge->ConnectAccessibilityBus(direct) : bridge->AskSessionBus())) return nullptr;
-  application.SetIdleHook([b = bridge.get()] { b->Idle(); });
-  application.SetKeyGate(bridge.get());
+  const char* direct = DirectAddress();
+  if (!(direct ? bridge->ConnectAccessibilityBus(direct) : bridge->AskSessionBus())) return nullptr;
   return bridge;
 }
 
@@ -57,8 +60,6 @@ AtspiBridge::AtspiBridge(const SdBus& sd, TApplication& application)
       tracker_(Accessible::Root(application), [this](const AccessibleEvent& event) { Send(event); }) {}
 
 AtspiBridge::~AtspiBridge() {
-  application_.SetIdleHook(nullptr);
-  application_.SetKeyGate(nullptr);
   if (keyCall_) sd_.slot_unref(keyCall_);
   for (sd_bus_slot* slot : slots_)
     sd_.slot_unref(slot);

@@ -28,8 +28,13 @@ inline constexpr const char* kNullPath = "/org/a11y/atspi/null";
 // first, and one that the screen reader keeps never reaches the program.
 class AtspiBridge : public PlatformAccessibility, public KeyGate {
  public:
-  // Nullptr when there is no bus to find or the loop cannot wait on one.
-  static std::unique_ptr<AtspiBridge> Start(TApplication& application);
+  // Whether an accessibility bus may be reached, from the environment alone: no library is loaded.
+  static bool BusPossible();
+  // Loads sd-bus and starts joining the bus; nullptr when there is no bus to find or the loop cannot
+  // wait on one. The owner runs Idle when the loop goes idle and offers keys to the bridge (KeyGate).
+  static std::unique_ptr<AtspiBridge> Open(TApplication& application);
+  // Sends what changed since the last idle moment, once the bus has said hello.
+  void Idle();
   ~AtspiBridge() override;
 
   // For the interfaces' handlers.
@@ -63,7 +68,6 @@ class AtspiBridge : public PlatformAccessibility, public KeyGate {
   bool ReadListener(sd_bus_message* m, bool registered);
   static int OnKeyDecided(sd_bus_message* reply, void* self, sd_bus_error* error);
   void AfterDispatch();
-  void Idle();
   void Send(const AccessibleEvent& event);
   void Emit(const std::string& path, const char* interface, const char* member, const char* detail,
             int detail1, int detail2, char variantType, const void* variantValue);
