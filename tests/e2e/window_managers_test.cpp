@@ -299,6 +299,47 @@ TEST_F(MonitorsSetLater, TheAboutBoxIsCentredOnTheNewPrimaryOne) {
   EXPECT_EQ(ExitCode(), 0);
 }
 
+// The program's voluntary context switches so far: each is a wake-up from a wait.
+long WakeUps(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  return -1;
+}
+
+// Focus moving between other programs' windows changes the root's properties (the active window, the
+// stacking); a program that followed them would wake at each change.
+TEST_F(ProgramTest, FocusMovingBetweenOtherWindowsDoesNotWakeTheProgram) {
+  LaunchToMainWindow(NativeProgram("OtherWindows", {MORVELLO_PROGRAM}));
+  if (!Ready()) return;
+  // Clear of the main window, so that raising one over the other uncovers none of it.
+  Process first({"xlogo", "-name", "first", "-geometry", "100x100+0+0"}, X().Display());
+  Process second({"xlogo", "-name", "second", "-geometry", "100x100+120+0"}, X().Display());
+  const auto a = X().FindWindow("first");
+  const auto b = X().FindWindow("second");
+  ASSERT_TRUE(a && b);
+  ASSERT_TRUE(X().Activate(*a));
+  ASSERT_TRUE(XSession::WaitFor([&] { return Focused() == *a; }));
+  const pid_t pid = Session().Program().Pid();
+  // Settled once the program has not woken across a round trip of another client to the server,
+  // after the news of its lost focus.
+  long before = WakeUps(pid);
+  ASSERT_TRUE(XSession::WaitFor([&] {
+    X().Tool({"xdotool", "getwindowfocus"});
+    const long now = WakeUps(pid);
+    const bool settled = now == before;
+    before = now;
+    return settled;
+  }));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(X().Activate(*b));
+    ASSERT_TRUE(XSession::WaitFor([&] { return Focused() == *b; }));
+    ASSERT_TRUE(X().Activate(*a));
+    ASSERT_TRUE(XSession::WaitFor([&] { return Focused() == *a; }));
+  }
+  EXPECT_EQ(WakeUps(pid), before);
+}
+
 // A window manager that comes after the program, as in a session whose programs start before it: the
 // program follows it, so the box it shows next is centred with the frame the manager draws around it.
 class ManagerStartedLater : public ProgramTest {
