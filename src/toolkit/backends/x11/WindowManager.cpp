@@ -25,15 +25,12 @@ constexpr std::uint32_t kSourceApplication = 1;
 std::optional<void*> TakeAnswer(const Connection& connection, std::optional<unsigned>& asked, bool wait) {
   if (!asked) return std::nullopt;
   void* answer = nullptr;
-  if (wait) {
-    xcb_generic_error_t* error = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (wait)
     answer = connection.AwaitReply(*asked, &error);
-    std::free(error);
-  } else {
-    xcb_generic_error_t* error = nullptr;
-    if (!xcb_poll_for_reply(connection.Get(), *asked, &answer, &error)) return std::nullopt;
-    std::free(error);
-  }
+  else if (!xcb_poll_for_reply(connection.Get(), *asked, &answer, &error))
+    return std::nullopt;
+  std::free(error);
   asked.reset();
   return answer;
 }
@@ -60,12 +57,7 @@ WindowManager::WindowManager(const Connection& connection, Windows& windows, Eve
 }
 
 WindowManager::~WindowManager() {
-  xcb_connection_t* c = connection_.Get();
-  if (offerAsked_) {
-    xcb_discard_reply(c, offerAsked_->check);
-    xcb_discard_reply(c, offerAsked_->supported);
-  }
-  if (proofAsked_) xcb_discard_reply(c, proofAsked_->echo);
+  DropOfferQuestions();
   xcb_destroy_window(connection_.Get(), leader_);
   connection_.Flush();
 }
@@ -271,15 +263,21 @@ void WindowManager::FollowRootProperties(bool follow) {
   xcb_change_window_attributes(connection_.Get(), connection_.Root(), XCB_CW_EVENT_MASK, &events);
 }
 
-void WindowManager::AskOffer() {
+void WindowManager::DropOfferQuestions() {
   xcb_connection_t* c = connection_.Get();
-  const Atoms& atom = connection_.Atom();
   if (offerAsked_) {
     xcb_discard_reply(c, offerAsked_->check);
     xcb_discard_reply(c, offerAsked_->supported);
   }
   if (proofAsked_) xcb_discard_reply(c, proofAsked_->echo);
+  offerAsked_.reset();
   proofAsked_.reset();
+}
+
+void WindowManager::AskOffer() {
+  xcb_connection_t* c = connection_.Get();
+  const Atoms& atom = connection_.Atom();
+  DropOfferQuestions();
   offerAsked_ = OfferAsked{
       xcb_get_property(c, 0, connection_.Root(), atom[Atom::_NET_SUPPORTING_WM_CHECK], XCB_ATOM_WINDOW, 0, 1)
           .sequence,

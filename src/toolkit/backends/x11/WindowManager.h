@@ -91,6 +91,8 @@ class WindowManager {
   // when it has come or when it is needed: the root's claim (the check window it names, what it
   // lists), then the check window's proof that its manager runs (it names itself).
   void AskOffer();
+  // The offer's questions under way, their answers dropped when they come.
+  void DropOfferQuestions();
   void TakeOfferClaim(bool wait);
   void TakeOfferProof(bool wait);
   const Offer& CurrentOffer();
